@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "platform/dos_files.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 
-#include "platform/dos_files.h"
 #include "platform/stops.h"
 
 namespace tolmerak {
@@ -16,9 +16,10 @@ namespace fs = std::filesystem;
 class DosFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    drive_ = fs::temp_directory_path() /
-             ("tolmerak-drive-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    drive_ =
+        fs::temp_directory_path() /
+        ("tolmerak-drive-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(drive_);
     fs::create_directories(drive_);
   }
@@ -57,18 +58,20 @@ TEST_F(DosFilesTest, LineRules) {
   };
   const Case cases[] = {
       {"one\r\ntwo\r\n", {"one", "two"}},
-      {"one\rtwo\r", {"one", "two"}},                         // CR alone ends a line
-      {"a\nb\r\n", {"a\nb"}},                                 // a lone LF stays in the line
-      {"a\n\rb\rc", {"a\n\rb", "c"}},                         // and so does a CR right after it
-      {"a\r\n\nb\r", {"a", "\nb"}},                           // LF after CR LF starts the next line
-      {std::string_view("n\0u\0l\r", 6), {"nul"}},            // NUL bytes are dropped
-      {"last line", {"last line"}},                           // no CR at the end
-      {"x\r\ny\x1Azzz\r\n", {"x", "y"}},                      // Ctrl-Z ends the file
-      {"\x1A" "after", {}},
+      {"one\rtwo\r", {"one", "two"}},               // CR alone ends a line
+      {"a\nb\r\n", {"a\nb"}},                       // a lone LF stays in the line
+      {"a\n\rb\rc", {"a\n\rb", "c"}},               // and so does a CR right after it
+      {"a\r\n\nb\r", {"a", "\nb"}},                 // LF after CR LF starts the next line
+      {std::string_view("n\0u\0l\r", 6), {"nul"}},  // NUL bytes are dropped
+      {"last line", {"last line"}},                 // no CR at the end
+      {"x\r\ny\x1Azzz\r\n", {"x", "y"}},            // Ctrl-Z ends the file
+      {"\x1A"
+       "after",
+       {}},
       {"", {}},
-      {"\r\n\r\nz", {"", "", "z"}},                           // empty lines are lines
-      {"unix\nstyle\nfile\n", {"unix\nstyle\nfile\n"}},       // one long line, as DOS reads it
-      {"\xE6\x9B\x86\r\n", {"\xE6\x9B\x86"}},                 // bytes as they are
+      {"\r\n\r\nz", {"", "", "z"}},                      // empty lines are lines
+      {"unix\nstyle\nfile\n", {"unix\nstyle\nfile\n"}},  // one long line, as DOS reads it
+      {"\xE6\x9B\x86\r\n", {"\xE6\x9B\x86"}},            // bytes as they are
   };
   for (const Case& c : cases) {
     Write("T.TXT", c.bytes);
@@ -113,14 +116,12 @@ TEST_F(DosFilesTest, OpenErrors) {
   struct Case {
     std::string_view path, message;
   };
-  for (const Case& c : {Case{"c:\\config.sys", "File not found"},
-                        Case{"c:\\nodir\\config.sys", "Path not found"},
-                        Case{"c:\\autoexec.bat\\x", "Path not found"},
-                        Case{"c:\\folder.bat", "Path/File access error"},
-                        Case{"d:\\autoexec.bat", "Path not found"},
-                        Case{"c:\\..\\x.txt", "Path not found"},
-                        Case{"c:\\folder.bat\\..\\..\\x", "Path not found"},
-                        Case{"c:\\", "Path not found"}}) {
+  for (const Case& c :
+       {Case{"c:\\config.sys", "File not found"}, Case{"c:\\nodir\\config.sys", "Path not found"},
+        Case{"c:\\autoexec.bat\\x", "Path not found"},
+        Case{"c:\\folder.bat", "Path/File access error"},
+        Case{"d:\\autoexec.bat", "Path not found"}, Case{"c:\\..\\x.txt", "Path not found"},
+        Case{"c:\\folder.bat\\..\\..\\x", "Path not found"}, Case{"c:\\", "Path not found"}}) {
     EXPECT_EQ(OpenError(c.path), c.message) << c.path;
   }
   // A host path never reaches outside the drive: an absolute one is taken inside it.
