@@ -1,5 +1,6 @@
 #include "demo/run_demo.h"
 
+#include "demo/autoexec_screen.h"
 #include "demo/title_screen.h"
 
 namespace tolmerak {
@@ -7,6 +8,7 @@ namespace tolmerak {
 void RunDemo(Program& program) {
   StartUp(program);
   TitleScreen(program);
+  AutoexecScreen(program);
   program.pc.EndProgram();
 }
 
