@@ -97,6 +97,32 @@ TEST_F(DosFilesTest, ALastLineWithoutCrIsReadWholeThenTheEndIsReached) {
   EXPECT_FALSE(file.IsOpen());
 }
 
+// A line longer than a string can hold keeps its first kLineKeep characters; the rest of it is
+// read and dropped, and the next line follows as usual.
+TEST_F(DosFilesTest, AnOverlongLineKeepsItsStartAndTheNextLineFollows) {
+  constexpr size_t keep = TextFile::kLineKeep;
+  struct Case {
+    std::string first;
+    size_t kept;
+  };
+  std::string withNuls(keep, 'a');
+  for (size_t i = 0; i < keep; i += 2) withNuls[i] = '\0';
+  withNuls += "bb";
+  const Case cases[] = {
+      {std::string(32767, 'a'), 32767},   {std::string(keep, 'a'), keep},
+      {std::string(keep + 1, 'a'), keep}, {std::string(3'000'000, 'a'), keep},
+      {withNuls, keep / 2 + 2},  // NUL bytes take no room
+  };
+  for (const Case& c : cases) {
+    Write("LONG.TXT", c.first + "\r\nnext\r\n");
+    const auto lines = ReadAll("c:\\long.txt");
+    ASSERT_EQ(lines.size(), 2u) << c.first.size();
+    EXPECT_EQ(lines[0].size(), c.kept) << c.first.size();
+    EXPECT_EQ(lines[0].find('\0'), std::string::npos);
+    EXPECT_EQ(lines[1], "next");
+  }
+}
+
 TEST_F(DosFilesTest, NamesAreFoundInAnyCase) {
   Write("AUTOEXEC.BAT", "upper\r\n");
   Write("Config.Sys", "mixed\r\n");
