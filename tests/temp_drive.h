@@ -2,7 +2,7 @@
 // A drive C of its own for a test: a fresh temporary folder, removed again at the end.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,11 +15,12 @@ class TempDrive {
  public:
   TempDrive() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("tolmerak-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-             std::to_string(::getpid()));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() /
+         ("tolmerak-" + std::string(info->test_suite_name()) + "-" + info->name() + "-XXXXXX"))
+            .string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp " << pattern;
+    path_ = pattern;
   }
   ~TempDrive() {
     std::error_code ec;
