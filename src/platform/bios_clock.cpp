@@ -5,18 +5,20 @@
 namespace tolmerak {
 
 namespace {
-constexpr int64_t kPitHz = 1193182;
-constexpr int64_t kPitCountsPerTick = 65536;
+// The timer chip counts 1193182 Hz and ticks every 65536 counts; DOS takes the day as exactly
+// 1 573 040 of those ticks, which keeps the clock and the time of day in step to the hundredth
+// and makes the reading after midnight start again at 0.00.
+constexpr int64_t kNanosPerDay = int64_t{86400} * 1'000'000'000;
+constexpr int64_t kHundredthsPerDay = int64_t{86400} * 100;
 }  // namespace
 
 int64_t BiosClock::TicksAt(std::chrono::nanoseconds elapsed) const {
   const __int128 ns = static_cast<__int128>(start_.count()) + elapsed.count();
-  const __int128 ticks = ns * kPitHz / (static_cast<__int128>(kPitCountsPerTick) * 1'000'000'000);
-  return static_cast<int64_t>(ticks % kTicksPerDay);
+  return static_cast<int64_t>(ns * kTicksPerDay / kNanosPerDay % kTicksPerDay);
 }
 
 float BiosClock::Seconds(int64_t ticks) {
-  const int64_t hundredths = ticks * kPitCountsPerTick * 100 / kPitHz;
+  const int64_t hundredths = ticks * kHundredthsPerDay / kTicksPerDay;
   return static_cast<float>(hundredths / 100) + static_cast<float>(hundredths % 100) / 100.0f;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The time of day as the BIOS keeps it: ticks of 65536 / 1193182 s (about 18.2 a second) since
+// The time of day as the BIOS keeps it: ticks of the timer chip (about 18.2 a second) since
 // midnight, 1 573 040 ticks a day.
 
 #include <chrono>

@@ -15,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
+#include "platform/stops.h"
 #include "platform/vga.h"
 
 namespace tolmerak {

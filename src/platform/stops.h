@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tolmerak {
 
@@ -23,5 +24,16 @@ struct Break {};
 
 // The program ended normally, or the person closed the window: nothing printed, exit 0.
 struct EndOfProgram {};
+
+}  // namespace tolmerak
+
+namespace tolmerak {
+
+// What the error stop writes: CR LF, the message and where it happened, CR LF.
+std::string ErrorStopText(const ErrorStop& stop);
+
+// The break's text and the key prompt the console shows after a stop.
+inline constexpr std::string_view kBreakText = "*Break*";
+inline constexpr std::string_view kHitAnyKeyText = "\r\nHit any key to return to system";
 
 }  // namespace tolmerak

@@ -1,0 +1,36 @@
+#pragma once
+// The PC without a window, on virtual time: the clock starts at zero and moves only when the PC
+// idles or waits for a retrace, so the same key script always gives the same frames.
+
+#include <deque>
+#include <vector>
+
+#include "host/capture.h"
+#include "platform/host.h"
+
+namespace tolmerak {
+
+struct ScriptedInput {
+  Nanos at{};
+  InputEvent event;
+};
+
+class HeadlessHost : public Host {
+ public:
+  // `script` in any order; each event arrives at its time.
+  HeadlessHost(std::vector<ScriptedInput> script, Capture& capture);
+
+  Nanos Now() override { return now_; }
+  void WaitUntil(Nanos until) override;
+  void Present(const Picture& picture, Nanos at) override { capture_.Frame(picture, at); }
+  std::optional<InputEvent> NextEvent() override;
+  void ShowConsoleText(std::string_view) override {}
+  void WaitForAnyKey() override;
+
+ private:
+  std::deque<ScriptedInput> script_;
+  Capture& capture_;
+  Nanos now_{0};
+};
+
+}  // namespace tolmerak

@@ -1,0 +1,102 @@
+// tolmerak: picks a host, runs the program on the emulated PC, turns its stops into exit codes.
+
+#include <ctime>
+#include <iostream>
+
+#include "demo/run_demo.h"
+#include "host/capture.h"
+#include "host/command_line.h"
+#include "host/drive_c.h"
+#include "host/headless_host.h"
+#include "host/terminal.h"
+
+namespace tolmerak {
+namespace {
+
+Nanos TimeOfDayNow() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto subsecond = now - system_clock::from_time_t(t);
+  return hours(local.tm_hour) + minutes(local.tm_min) + seconds(local.tm_sec) +
+         duration_cast<nanoseconds>(subsecond);
+}
+
+void Write(Host& host, std::string_view text) {
+  std::cout << text << std::flush;
+  host.ShowConsoleText(text);
+}
+
+// The console's last words after a break or an error stop, when someone is there to read them.
+void PromptForKey(Pc& pc) {
+  if (!ConsoleIsTerminal()) return;
+  Write(pc.host(), kHitAnyKeyText);
+  pc.WaitForStopKey();
+  Write(pc.host(), "\r\n");
+}
+
+// Runs the program to its end; returns the exit status.
+int RunProgram(Program& program, Capture& capture) {
+  Pc& pc = program.pc;
+  try {
+    try {
+      RunDemo(program);
+    } catch (const EndOfProgram&) {
+      capture.Finish(pc.host().Now());
+      return 0;
+    } catch (const Break&) {
+      capture.Finish(pc.host().Now());
+      Write(pc.host(), kBreakText);
+      PromptForKey(pc);
+      return 0;
+    } catch (const ErrorStop& stop) {
+      capture.Finish(pc.host().Now());
+      Write(pc.host(), ErrorStopText(stop));
+      if (!stop.hostDetail.empty()) std::cerr << "tolmerak: " << stop.hostDetail << "\n";
+      PromptForKey(pc);
+      return 1;
+    }
+  } catch (const CaptureError& e) {
+    std::cerr << "tolmerak: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+int Main(int argc, char** argv) {
+  ParseResult parsed = ParseCommandLine(argc, argv);
+  if (!parsed.options) return parsed.exitStatus;
+  Options& options = *parsed.options;
+
+  const std::filesystem::path driveC = options.driveC.value_or(DefaultDriveC());
+  std::error_code ec;
+  if (!std::filesystem::is_directory(driveC, ec)) {
+    std::cerr << "tolmerak: error: --drive-c: " << driveC.string() << " is not a folder\n";
+    return 2;
+  }
+
+  Capture capture;
+  try {
+    if (options.frames) capture.Add(MakeFramesWriter(*options.frames));
+    if (options.record) capture.Add(MakeGifRecorder(*options.record));
+  } catch (const CaptureError& e) {
+    std::cerr << "tolmerak: error: " << e.what() << "\n";
+    return 2;
+  }
+
+  const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
+  if (!options.headless) {
+    std::cerr << "tolmerak: the window is not built yet; use --headless\n";
+    return 2;
+  }
+  HeadlessHost host(std::move(options.keys), capture);
+  Pc pc(host, timeOfDay, driveC);
+  Program program(pc);
+  return RunProgram(program, capture);
+}
+
+}  // namespace
+}  // namespace tolmerak
+
+int main(int argc, char** argv) { return tolmerak::Main(argc, argv); }

@@ -1,0 +1,64 @@
+#include "host/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace tolmerak {
+namespace {
+
+using namespace std::chrono;
+
+TEST(CommandLine, TimeOfDay) {
+  EXPECT_EQ(ParseTimeOfDay("12:00:00"), hours(12));
+  EXPECT_EQ(ParseTimeOfDay("23:59:59.99"),
+            hours(23) + minutes(59) + seconds(59) + milliseconds(990));
+  EXPECT_EQ(ParseTimeOfDay("00:00:01.5"), seconds(1) + milliseconds(500));
+  for (const char* bad : {"", "12:00", "24:00:00", "12:60:00", "12:00:60", "1:00:00", "12:00:00.",
+                          "12:00:00.123", "12:00:0a", "12:00:00:00", "-1:00:00"}) {
+    EXPECT_FALSE(ParseTimeOfDay(bad)) << bad;
+  }
+}
+
+TEST(CommandLine, KeyScript) {
+  const auto script = ParseKeyScript("0.5,2:enter,3.25:x,4:f1,5:ctrl-break,6::");
+  ASSERT_TRUE(script);
+  ASSERT_EQ(script->size(), 6u);
+  EXPECT_EQ((*script)[0].at, milliseconds(500));
+  EXPECT_EQ((*script)[0].event.key, (Key{' ', 0x39}));
+  EXPECT_EQ((*script)[1].event.key, (Key{13, 0x1C}));
+  EXPECT_EQ((*script)[2].at, milliseconds(3250));
+  EXPECT_EQ((*script)[2].event.key.character, 'x');
+  EXPECT_EQ((*script)[3].event.key, (Key{0, 0x3B}));
+  EXPECT_EQ((*script)[4].event.kind, InputEvent::Kind::kBreak);
+  EXPECT_EQ((*script)[5].event.key.character, ':');
+  for (const char* bad : {"", "x", "-1", "1:nokey", "1,", ",1", "1:f13", "1e99", "nan", "1.5s"}) {
+    EXPECT_FALSE(ParseKeyScript(bad)) << bad;
+  }
+}
+
+// Parses argv; returns the exit status when parsing decided to leave.
+int Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "tolmerak");
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  const ParseResult result = ParseCommandLine(static_cast<int>(args.size()), args.data());
+  ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  if (result.exitStatus == 2) {
+    EXPECT_NE(err.find("error"), std::string::npos) << err;
+  }
+  return result.options ? -1 : result.exitStatus;
+}
+
+TEST(CommandLine, BadOptionsAreStatusTwoAndHelpIsZero) {
+  EXPECT_EQ(Parse({"--headless", "--start-time", "12:00:00", "--keys", "1,2:esc"}), -1);
+  EXPECT_EQ(Parse({"--help"}), 0);
+  EXPECT_EQ(Parse({"--version"}), 0);
+  EXPECT_EQ(Parse({"--bogus"}), 2);
+  EXPECT_EQ(Parse({"--start-time", "25:00:00"}), 2);
+  EXPECT_EQ(Parse({"--headless", "--keys", "soon"}), 2);
+  EXPECT_EQ(Parse({"--keys", "1"}), 2);  // keys are for the headless run
+  EXPECT_EQ(Parse({"extra"}), 2);
+}
+
+}  // namespace
+}  // namespace tolmerak

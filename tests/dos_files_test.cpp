@@ -1,0 +1,141 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/stops.h"
+
+namespace tolmerak {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A drive C of its own for each test.
+class DosFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive_ =
+        fs::temp_directory_path() /
+        ("tolmerak-drive-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(drive_);
+    fs::create_directories(drive_);
+  }
+  void TearDown() override { fs::remove_all(drive_); }
+
+  void Write(const fs::path& relative, std::string_view bytes) {
+    fs::create_directories((drive_ / relative).parent_path());
+    std::ofstream(drive_ / relative, std::ios::binary).write(bytes.data(), bytes.size());
+  }
+
+  std::vector<std::string> ReadAll(std::string_view dosPath) {
+    TextFile file = DosFiles(drive_).OpenForInput(dosPath);
+    std::vector<std::string> lines;
+    while (!file.AtEnd()) lines.push_back(file.ReadLine());
+    return lines;
+  }
+
+  std::string OpenError(std::string_view dosPath) {
+    try {
+      DosFiles(drive_).OpenForInput(dosPath);
+    } catch (const ErrorStop& stop) {
+      EXPECT_NE(stop.hostDetail.find(drive_.string()), std::string::npos) << stop.hostDetail;
+      return stop.message;
+    }
+    return "opened";
+  }
+
+  fs::path drive_;
+};
+
+TEST_F(DosFilesTest, LineRules) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    std::string_view bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\rtwo\r", {"one", "two"}},               // CR alone ends a line
+      {"a\nb\r\n", {"a\nb"}},                       // a lone LF stays in the line
+      {"a\n\rb\rc", {"a\n\rb", "c"}},               // and so does a CR right after it
+      {"a\r\n\nb\r", {"a", "\nb"}},                 // LF after CR LF starts the next line
+      {std::string_view("n\0u\0l\r", 6), {"nul"}},  // NUL bytes are dropped
+      {"last line", {"last line"}},                 // no CR at the end
+      {"x\r\ny\x1Azzz\r\n", {"x", "y"}},            // Ctrl-Z ends the file
+      {"\x1A"
+       "after",
+       {}},
+      {"", {}},
+      {"\r\n\r\nz", {"", "", "z"}},                      // empty lines are lines
+      {"unix\nstyle\nfile\n", {"unix\nstyle\nfile\n"}},  // one long line, as DOS reads it
+      {"\xE6\x9B\x86\r\n", {"\xE6\x9B\x86"}},            // bytes as they are
+  };
+  for (const Case& c : cases) {
+    Write("T.TXT", c.bytes);
+    EXPECT_EQ(ReadAll("c:\\t.txt"), c.lines) << ::testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST_F(DosFilesTest, ALastLineWithoutCrIsReadWholeThenTheEndIsReached) {
+  Write("A.TXT", "first\r\nsecond");
+  TextFile file = DosFiles(drive_).OpenForInput("c:\\a.txt");
+  EXPECT_EQ(file.ReadLine(), "first");
+  EXPECT_FALSE(file.AtEnd());
+  EXPECT_EQ(file.ReadLine(), "second");
+  EXPECT_TRUE(file.AtEnd());
+  try {
+    file.ReadLine();
+    ADD_FAILURE() << "read past the end";
+  } catch (const ErrorStop& stop) {
+    EXPECT_EQ(stop.message, "Input past end of file");
+  }
+  file.Close();
+  file.Close();  // closing a closed file does nothing
+  EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(DosFilesTest, NamesAreFoundInAnyCase) {
+  Write("AUTOEXEC.BAT", "upper\r\n");
+  Write("Config.Sys", "mixed\r\n");
+  Write("dos/Mouse.Ini", "deep\r\n");
+  EXPECT_EQ(ReadAll("c:\\autoexec.bat"), std::vector<std::string>{"upper"});
+  EXPECT_EQ(ReadAll("C:\\CONFIG.SYS"), std::vector<std::string>{"mixed"});
+  EXPECT_EQ(ReadAll("c:\\DOS\\MOUSE.INI"), std::vector<std::string>{"deep"});
+  EXPECT_EQ(ReadAll("\\dos\\mouse.ini"), std::vector<std::string>{"deep"});
+  EXPECT_EQ(ReadAll("dos/mouse.ini"), std::vector<std::string>{"deep"});
+}
+
+TEST_F(DosFilesTest, OpenErrors) {
+  Write("AUTOEXEC.BAT", "x");
+  fs::create_directories(drive_ / "FOLDER.BAT");
+  const fs::path outside = drive_.parent_path() / (drive_.filename().string() + "-outside.txt");
+  std::ofstream(outside) << "secret";
+  struct Case {
+    std::string_view path, message;
+  };
+  for (const Case& c :
+       {Case{"c:\\config.sys", "File not found"}, Case{"c:\\nodir\\config.sys", "Path not found"},
+        Case{"c:\\autoexec.bat\\x", "Path not found"},
+        Case{"c:\\folder.bat", "Path/File access error"},
+        Case{"d:\\autoexec.bat", "Path not found"}, Case{"c:\\..\\x.txt", "Path not found"},
+        Case{"c:\\folder.bat\\..\\..\\x", "Path not found"}, Case{"c:\\", "Path not found"}}) {
+    EXPECT_EQ(OpenError(c.path), c.message) << c.path;
+  }
+  // A host path never reaches outside the drive: an absolute one is taken inside it.
+  const std::string absolute = outside.string();
+  EXPECT_EQ(OpenError(absolute), "Path not found");
+  fs::remove(outside);
+}
+
+TEST_F(DosFilesTest, AFileThatMayNotBeReadIsAnAccessError) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may read any file";
+  Write("LOCKED.TXT", "x");
+  fs::permissions(drive_ / "LOCKED.TXT", fs::perms::none);
+  EXPECT_EQ(OpenError("c:\\locked.txt"), "Path/File access error");
+}
+
+}  // namespace
+}  // namespace tolmerak
