@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "fire_reference.h"
+
 namespace tolmerak {
 namespace {
+
+using testing::ReferenceDecayTable;
+using testing::ReferencePass;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
@@ -61,38 +66,10 @@ TEST(SidewaysOffset, BoundariesAndTheTie) {
   }
 }
 
-// The pass as the formula reads, pixel by pixel, with the screen's edges checked at every access.
-void ReferencePass(std::vector<uint8_t>& frame, const FireArea& area,
-                   const std::array<int16_t, 10>& decayTable, int& decayCursor, Random& random) {
-  for (int64_t row = area.firstRow; row <= area.lastRow; ++row) {
-    for (int64_t column = area.firstColumn; column <= area.lastColumn; ++column) {
-      decayCursor = (decayCursor + 1) % 9;
-      const bool readable = row >= 0 && row < kHeight && column >= 0 && column < kWidth;
-      const int v = readable ? frame[static_cast<size_t>(row * 320 + column)] : 0;
-      int n = v - decayTable[static_cast<size_t>(decayCursor)];
-      if (n < 0) n = 0;
-      const float r = random.Next();
-      const double offset = std::nearbyint(static_cast<double>(column) + (r * 3.0 - 1) +
-                                           static_cast<double>(row - 1) * 320.0);
-      const int64_t toRow = row - 1;
-      const int64_t toColumn = static_cast<int64_t>(offset) - toRow * 320;
-      if (readable && toRow >= 0 && toRow < kHeight && toColumn >= 0 && toColumn < kWidth) {
-        frame[static_cast<size_t>(offset)] = static_cast<uint8_t>(n & 0xFF);
-      }
-    }
-  }
-}
-
 std::vector<uint8_t> NoisyScreen(Random& random) {
   std::vector<uint8_t> frame(kWidth * kHeight);
   for (uint8_t& pixel : frame) pixel = static_cast<uint8_t>(random.Next() * 256.0f);
   return frame;
-}
-
-std::array<int16_t, 10> DecayTableFrom(Random& random) {
-  std::array<int16_t, 10> table{};
-  for (int16_t& entry : table) entry = static_cast<int16_t>(std::floor(random.Next() * 8) + 2);
-  return table;
 }
 
 struct AreaCase {
@@ -100,7 +77,7 @@ struct AreaCase {
   FireArea area;
 };
 
-class FirePassAgainstReference : public testing::TestWithParam<AreaCase> {};
+class FirePassAgainstReference : public ::testing::TestWithParam<AreaCase> {};
 
 TEST_P(FirePassAgainstReference, SameBytesCursorAndDraws) {
   const FireArea area = GetParam().area;
@@ -110,7 +87,7 @@ TEST_P(FirePassAgainstReference, SameBytesCursorAndDraws) {
   std::vector<uint8_t> actual = expected;
   Random expectedRandom;
   expectedRandom.Seed(-77.25);
-  const std::array<int16_t, 10> decayTable = DecayTableFrom(expectedRandom);
+  const std::array<int16_t, 10> decayTable = ReferenceDecayTable(expectedRandom);
   Random actualRandom = expectedRandom;
   int expectedCursor = 0;
   int actualCursor = 0;
@@ -130,7 +107,7 @@ TEST_P(FirePassAgainstReference, SameBytesCursorAndDraws) {
 
 INSTANTIATE_TEST_SUITE_P(
     Regions, FirePassAgainstReference,
-    testing::Values(
+    ::testing::Values(
         // "og STOERRELSER" at scale 2, y 120: rows 101 to 121, columns 71 to 249.
         AreaCase{"WidestCaption", {101, 121, 71, 249}}, AreaCase{"WholeScreen", {0, 199, 0, 319}},
         AreaCase{"LeftEdge", {50, 70, -7, 40}}, AreaCase{"RightEdge", {50, 70, 290, 330}},
@@ -141,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"OffTheScreen", {-40, -20, -100, -50}},
         AreaCase{"LastTwoColumns", {100, 120, 318, 319}}, AreaCase{"FirstColumn", {100, 120, 0, 0}},
         AreaCase{"NoColumns", {100, 120, 60, 59}}),
-    [](const testing::TestParamInfo<AreaCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<AreaCase>& info) { return info.param.name; });
 
 // The cursor follows the whole scan: pixel i of the call (from 0) uses entry (i + 1) mod 9.
 TEST(FirePass, CursorRunsOnAcrossRowsAndPasses) {
@@ -179,7 +156,7 @@ TEST(FirePass, CoolingRange) {
   for (const Case& c : cases) {
     Random random;
     random.Seed(c.colour * 3.5);
-    const std::array<int16_t, 10> decayTable = DecayTableFrom(random);
+    const std::array<int16_t, 10> decayTable = ReferenceDecayTable(random);
     std::vector<uint8_t> frame(kWidth * kHeight, kBackground);
     // A single column, hot from row 60 to row 80.
     const FireArea area{60, 80, 150, 150};
@@ -201,7 +178,7 @@ TEST(FirePass, SourceRowAndRowsBelowStayAsTheyWere) {
   Random random;
   std::vector<uint8_t> frame = NoisyScreen(random);
   const std::vector<uint8_t> before = frame;
-  const std::array<int16_t, 10> decayTable = DecayTableFrom(random);
+  const std::array<int16_t, 10> decayTable = ReferenceDecayTable(random);
   int cursor = 0;
   const FireArea area{61, 81, 131, 189};
   FirePass(frame, area, decayTable, cursor, random);
