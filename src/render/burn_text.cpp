@@ -11,8 +11,8 @@ namespace {
 
 constexpr int16_t kRegionHeight = 20;
 
-// floor(g × ramp ÷ 64) as a 16-bit integer; g ÷ 64 times a single-precision value is exact in
-// double precision.
+// floor(g × ramp ÷ 64) as a 16-bit integer, of which the port takes the low byte; g ÷ 64 times a
+// single-precision value is exact in double precision. Ramps of 0 to 64 give 0 to 63.
 int16_t RampComponent(int g, float ramp) {
   const double value = std::floor(g * static_cast<double>(ramp) / 64.0);
   if (!(value >= INT16_MIN && value <= INT16_MAX)) ThrowOverflow();

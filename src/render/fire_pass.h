@@ -30,11 +30,16 @@ constexpr int32_t SidewaysOffset(uint32_t k, int32_t column) {
 }
 
 // Row after row from the top and column after column from the left, each pixel (R, C) of `area`
-// steps `decayCursor` through 0 to 8, is cooled by decayTable[decayCursor] (not below 0), draws
-// the next random number and sends the cooled colour to row R - 1, SidewaysOffset columns away.
-// A pixel off the screen is neither read nor sends anything, and a destination off the screen is
-// not written, but both still step the cursor and draw, so the pixels on the screen fare exactly
-// as they would if the whole area fitted. The cooling amounts lie between 0 and 255.
+// steps `decayCursor` on by one modulo 9, is cooled by decayTable[decayCursor] (not below 0),
+// draws the next random number and sends the cooled colour to row R - 1, SidewaysOffset columns
+// away. Each row is read before the row below writes into it, so the pass works on the picture as
+// it stood before it.
+//
+// Near the edges nothing wraps into a neighbouring row and nothing leaves `frameBuffer` (the
+// 320 × 200 bytes of the screen): a pixel off the screen, or in row 0, whose destinations are all
+// above it, is neither read nor sends anything, and a destination off the screen is not written;
+// both still step the cursor and draw, so every pixel on the screen fares exactly as it would if
+// the whole area fitted. The cooling amounts lie between 0 and 255.
 void FirePass(std::span<uint8_t> frameBuffer, const FireArea& area,
               const std::array<int16_t, 10>& decayTable, int& decayCursor, Random& random);
 
