@@ -86,6 +86,11 @@ void GifFile::Put(GifImage& image, int delay) {
     local.emplace(image.local, image.localSize);
     if (local->map == nullptr) Fail(E_GIF_ERR_NOT_ENOUGH_MEM);
   }
+  if (!local && gif_->Image.ColorMap != nullptr) {
+    // giflib drops the previous image's table here without freeing it.
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   Check(EGifPutImageDesc(gif_, image.left, image.top, image.width, image.height, false,
                          local ? local->map : nullptr));
   // giflib masks the indices in place to the table's size; ours fit it already.
