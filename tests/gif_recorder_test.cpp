@@ -289,6 +289,31 @@ TEST(GifRecorder, DacChangesAreComparedAsTheyLook) {
   EXPECT_EQ(player.Canvas(), OnCanvas(a));
 }
 
+TEST(GifRecorder, ModeChangeWritesOnlyWhatLooksDifferent) {
+  // Both modes show DAC entry 1 the same; only the box of entry 2 differs on the canvas.
+  TestPicture low = MakePicture(VideoMode::k13h, 1);
+  low.Fill(10, 10, 10, 10, 2);
+  const TestPicture high = MakePicture(VideoMode::k12h, 1);
+  TempFolder folder;
+  Record(folder / "run.gif", {{Nanos(0), low}, {milliseconds(20), high}, {milliseconds(40), low}},
+         milliseconds(60));
+  const auto gif = ReadGif(folder / "run.gif");
+  ASSERT_TRUE(gif);
+  ASSERT_EQ(gif->frames.size(), 3u);
+  GifPlayer player(*gif);
+  const std::vector<TestPicture> shown = {low, high, low};
+  for (size_t f = 0; f < 3; ++f) {
+    player.Play(f);
+    EXPECT_EQ(player.Canvas(), OnCanvas(shown[f])) << "frame " << f;
+    if (f == 0) continue;
+    // Columns 10 to 19 are canvas columns 20 to 39; rows 10 to 19 canvas rows 24 to 47.
+    const testing::GifFrame& frame = gif->frames[f];
+    EXPECT_EQ((std::array<int, 4>{frame.left, frame.top, frame.width, frame.height}),
+              (std::array<int, 4>{20, 24, 20, 24}))
+        << "frame " << f;
+  }
+}
+
 TEST(GifRecorder, HoldLongerThanTheLongestDelayKeepsItsLength) {
   TestPicture a = MakePicture(VideoMode::k13h, 1);
   TestPicture b = MakePicture(VideoMode::k13h, 2);

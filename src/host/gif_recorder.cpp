@@ -4,7 +4,9 @@
 // their delay is known, so at most one waits in memory.
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <optional>
 
 #include "host/capture.h"
 #include "host/gif_canvas.h"
@@ -32,7 +34,7 @@ class GifRecorder final : public FrameSink {
     if (done_) return;
     try {
       Finish(lastAt_);
-    } catch (const CaptureError& e) {
+    } catch (const std::exception& e) {
       std::cerr << "tolmerak: " << e.what() << "\n";
     }
   }
