@@ -66,6 +66,9 @@ TEST(ProgramRun, DriveCAndItsErrors) {
   TempDrive logs;
   TempDrive mixedCase;
   mixedCase.Write("AutoExec.Bat", "@ECHO OFF\r\n");
+  mixedCase.Write("cOnFiG.sYs", "FILES=30\r\n");
+  TempDrive noConfig;
+  noConfig.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
   TempDrive empty;
   TempDrive folder;
   std::filesystem::create_directories(folder.path() / "AUTOEXEC.BAT");
@@ -88,6 +91,11 @@ TEST(ProgramRun, DriveCAndItsErrors) {
        1,
        StopText("File not found", "1F3A:0A1C"),
        "tolmerak: drive C: could not open " + (empty.path() / "autoexec.bat").string() + "\n"},
+      {"no CONFIG.SYS",
+       {"--drive-c", noConfig.path().string()},
+       1,
+       StopText("File not found", "1F3A:0A1C"),
+       "tolmerak: drive C: could not open " + (noConfig.path() / "config.sys").string() + "\n"},
       {"a folder named AUTOEXEC.BAT",
        {"--drive-c", folder.path().string()},
        1,
