@@ -4,6 +4,7 @@
 // part of a core for every frame; SDL's software renderer drawing straight into the window's
 // frame buffer costs far less there.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,26 @@ bool IsSoftwareRasteriser(std::string_view glRenderer);
 // accelerated one.
 std::string ChooseRenderer(std::string_view requested, std::string_view glRenderer);
 
-// GL_RENDERER of the display's OpenGL, found through a hidden window; empty if OpenGL can't be
-// had. SDL's video subsystem must be running.
-std::string ProbeOpenGlRenderer();
+// Finds GL_RENDERER of the display's OpenGL through a hidden window in a child process, so that
+// this process never loads an OpenGL driver it may not use. The child is started at once but
+// connects to the display only when Result asks it to: by then this process should have its own
+// connection, since an X server without clients resets and refuses connections for a moment.
+class OpenGlProbe {
+ public:
+  OpenGlProbe();
+  ~OpenGlProbe();
+  OpenGlProbe(const OpenGlProbe&) = delete;
+  OpenGlProbe& operator=(const OpenGlProbe&) = delete;
+
+  // The renderer's name; empty if OpenGL can't be had or the answer doesn't come in `timeout`.
+  std::string Result(std::chrono::milliseconds timeout);
+
+ private:
+  void Reap();
+
+  int child_ = -1;
+  int go_ = -1;      // closing it lets the child start
+  int answer_ = -1;  // what the child found
+};
 
 }  // namespace tolmerak

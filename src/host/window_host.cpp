@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <iomanip>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -13,11 +14,15 @@
 #include "host/console_screen.h"
 #include "host/cp865.h"
 #include "host/key_map.h"
+#include "host/presenter.h"
 #include "host/renderer_choice.h"
 #include "host/sdl_handles.h"
 #include "host/signal_watch.h"
 #include "host/terminal_keys.h"
-#include "host/window_layout.h"
+
+// SDL opens a D-Bus connection with the display, and D-Bus keeps some memory until the process
+// ends; in sanitizer builds the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace tolmerak {
 namespace {
@@ -33,8 +38,14 @@ constexpr const char* kInstead = "run with --headless --record FILE.gif or --hea
 constexpr auto kLongestSleep = 100ms;
 // While waiting for a key in both the window and the terminal, each is looked at this often.
 constexpr auto kKeyLookInterval = 20ms;
+// How long finding out about the display's OpenGL may take.
+constexpr auto kProbeTimeout = 5000ms;
 // NextEvent looks at the display's events at most this often.
 constexpr auto kPumpInterval = 1ms;
+
+// Before the first picture the PC is in text mode: 80 × 25 cells of 8 × 16.
+constexpr int kTextModeWidth = 640;
+constexpr int kTextModeHeight = 400;
 
 bool HasEnv(const char* name) {
   const char* value = std::getenv(name);
@@ -45,16 +56,11 @@ bool HasEnv(const char* name) {
   throw NoDisplay("cannot open a window: " + what + "; " + kInstead);
 }
 
-// Without a console before the first picture the PC is in text mode: 80 × 25 cells of 8 × 16.
-constexpr int kTextModeWidth = 640;
-constexpr int kTextModeHeight = 400;
-
 }  // namespace
 
 struct WindowHost::Impl {
   Impl(const WindowOptions& options, Capture& capture);
 
-  void OpenRenderer(const std::string& name);
   void Pump();
   void HandleQueued();
   void TakeSignals();
@@ -63,25 +69,21 @@ struct WindowHost::Impl {
   void Render();
   void ToggleFullscreen();
   void SaveShot();
-  Picture LastPicture() const;
 
   std::optional<SdlVideo> video;  // started once the hints are set
   WindowHandle window;
-  RendererHandle renderer;
-  FormatHandle format;
-  TextureHandle texture;
-  int textureWidth = 0;
-  int textureHeight = 0;
+  std::unique_ptr<Presenter> presenter;
 
   SignalWatch signals;
   Capture& capture;
   std::filesystem::path captureDir;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  Nanos lastPump{-kPumpInterval};
   std::deque<InputEvent> pending;
   bool quitting = false;
-  Nanos lastPump{-kPumpInterval};
   uint8_t typedScanCode = 0;  // of the last key down, for the text it types
 
+  // The last picture, kept for showing again and for screenshots.
   bool havePicture = false;
   VideoMode mode = VideoMode::k13h;
   int width = 0;
@@ -90,7 +92,9 @@ struct WindowHost::Impl {
   Palette palette{};
   std::string console;
 
-  std::ofstream presentLog;  // TOLMERAK_PRESENT_LOG: one line per present, for benchmarks
+  // TOLMERAK_PRESENT_LOG names a file that gets a line per present, for benchmarks: the time it
+  // was asked for and the time it was done, in seconds since the start.
+  std::ofstream presentLog;
 };
 
 WindowHost::Impl::Impl(const WindowOptions& options, Capture& capture)
@@ -109,15 +113,18 @@ WindowHost::Impl::Impl(const WindowOptions& options, Capture& capture)
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // The PC presents at its own retrace; a renderer that waits for the display's would block it.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+
+  std::optional<OpenGlProbe> probe;
+  if (options.renderer.empty()) probe.emplace();  // before SDL starts: no threads to fork
   video.emplace();
   if (!video->Ok()) {
     const char* display = std::getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
     Fail(std::string("the display ") + (display ? display : "") + " can't be reached (" +
          SDL_GetError() + ")");
   }
-
-  const std::string rendererName = ChooseRenderer(
-      options.renderer, options.renderer.empty() ? ProbeOpenGlRenderer() : std::string());
+  const std::string rendererName =
+      ChooseRenderer(options.renderer, probe ? probe->Result(kProbeTimeout) : std::string());
+  // The window's frame buffer in plain memory shared with the X server, not an OpenGL texture.
   if (rendererName == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
   Uint32 flags = SDL_WINDOW_RESIZABLE;
@@ -127,46 +134,15 @@ WindowHost::Impl::Impl(const WindowOptions& options, Capture& capture)
   if (!window) Fail(SDL_GetError());
   SDL_SetWindowMinimumSize(window.get(), 320, 240);
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  OpenRenderer(rendererName);
+  presenter = MakePresenter(*window, rendererName);
   SDL_StartTextInput();
 
   if (const char* log = std::getenv("TOLMERAK_PRESENT_LOG"); log && *log) {
     presentLog.open(log, std::ios::trunc);
+    presentLog << std::fixed << std::setprecision(6);
     if (!presentLog) std::fprintf(stderr, "tolmerak: cannot write the present log %s\n", log);
   }
   Render();
-}
-
-void WindowHost::Impl::OpenRenderer(const std::string& name) {
-  int index = -1;
-  if (!name.empty()) {
-    std::string known;
-    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-      SDL_RendererInfo info;
-      if (SDL_GetRenderDriverInfo(i, &info) != 0) continue;
-      if (name == info.name) index = i;
-      known += (known.empty() ? "" : ", ") + std::string(info.name);
-    }
-    if (index < 0) throw NoDisplay("no renderer named '" + name + "' (there are: " + known + ")");
-  }
-  renderer.reset(SDL_CreateRenderer(window.get(), index, 0));
-  if (!renderer) Fail(SDL_GetError());
-
-  // Textures in the format the renderer takes without conversion.
-  SDL_RendererInfo info;
-  Uint32 pixelFormat = SDL_PIXELFORMAT_ARGB8888;
-  if (SDL_GetRendererInfo(renderer.get(), &info) == 0) {
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-      const Uint32 candidate = info.texture_formats[i];
-      if (!SDL_ISPIXELFORMAT_FOURCC(candidate) && !SDL_ISPIXELFORMAT_INDEXED(candidate) &&
-          SDL_BYTESPERPIXEL(candidate) == 4) {
-        pixelFormat = candidate;
-        break;
-      }
-    }
-  }
-  format.reset(SDL_AllocFormat(pixelFormat));
-  if (!format) Fail(SDL_GetError());
 }
 
 void WindowHost::Impl::Push(InputEvent event) {
@@ -206,15 +182,14 @@ void WindowHost::Impl::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-          Render();
+          presenter->Show();
           break;
         default:
           break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      texture.reset();
+      presenter->DeviceReset();
       Render();
       break;
     case SDL_KEYDOWN: {
@@ -249,31 +224,18 @@ void WindowHost::Impl::Handle(const SDL_Event& event) {
   }
 }
 
+// Puts the picture together in 32-bit pixels, console text over it, and shows it.
 void WindowHost::Impl::Render() {
   const int w = havePicture ? width : kTextModeWidth;
   const int h = havePicture ? height : kTextModeHeight;
-  if (!texture || textureWidth != w || textureHeight != h) {
-    texture.reset(
-        SDL_CreateTexture(renderer.get(), format->format, SDL_TEXTUREACCESS_STREAMING, w, h));
-    if (!texture) {
-      std::fprintf(stderr, "tolmerak: cannot show the picture: %s\n", SDL_GetError());
-      return;
-    }
-    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
-    textureWidth = w;
-    textureHeight = h;
-  }
-
-  void* locked = nullptr;
-  int pitchBytes = 0;
-  if (SDL_LockTexture(texture.get(), nullptr, &locked, &pitchBytes) != 0) return;
-  const int pitch = pitchBytes / 4;
-  std::span<uint32_t> out(static_cast<uint32_t*>(locked), static_cast<size_t>(pitch) * h);
+  int pitch = 0;
+  const std::span<uint32_t> out = presenter->Begin(w, h, pitch);
+  if (out.empty()) return;
+  const SDL_PixelFormat& format = presenter->Format();
   if (havePicture) {
     std::array<uint32_t, 256> colours;
     for (size_t i = 0; i < colours.size(); ++i)
-      colours[i] = SDL_MapRGB(format.get(), Widen6To8(palette[i].r), Widen6To8(palette[i].g),
+      colours[i] = SDL_MapRGB(&format, Widen6To8(palette[i].r), Widen6To8(palette[i].g),
                               Widen6To8(palette[i].b));
     for (int y = 0; y < h; ++y) {
       const uint8_t* from = &pixels[static_cast<size_t>(y) * w];
@@ -281,44 +243,29 @@ void WindowHost::Impl::Render() {
       for (int x = 0; x < w; ++x) to[x] = colours[from[x]];
     }
   } else {
-    std::fill(out.begin(), out.end(), SDL_MapRGB(format.get(), 0, 0, 0));
+    for (int y = 0; y < h; ++y)
+      std::fill_n(&out[static_cast<size_t>(y) * pitch], w, SDL_MapRGB(&format, 0, 0, 0));
   }
   if (!console.empty()) {
     ConsoleScreen screen(w, h);
     screen.Write(console);
-    screen.Paint(out, pitch, SDL_MapRGB(format.get(), 0xAA, 0xAA, 0xAA),
-                 SDL_MapRGB(format.get(), 0, 0, 0));
+    screen.Paint(out, pitch, SDL_MapRGB(&format, 0xAA, 0xAA, 0xAA), SDL_MapRGB(&format, 0, 0, 0));
   }
-  SDL_UnlockTexture(texture.get());
-
-  int outputWidth = 0;
-  int outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer.get(), &outputWidth, &outputHeight);
-  const ScreenRect rect = PictureRect(outputWidth, outputHeight);
-  SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer.get());
-  if (rect.w > 0 && rect.h > 0) {
-    const SDL_Rect destination{rect.x, rect.y, rect.w, rect.h};
-    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &destination);
-  }
-  SDL_RenderPresent(renderer.get());
+  presenter->Show();
 }
 
 void WindowHost::Impl::ToggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
   SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
-  Render();
-}
-
-Picture WindowHost::Impl::LastPicture() const {
-  return Picture{mode, width, height, pixels, &palette};
+  presenter->Show();
 }
 
 void WindowHost::Impl::SaveShot() {
   if (!havePicture) return;
   try {
-    const std::filesystem::path file = SaveScreenshot(LastPicture(), captureDir);
+    const std::filesystem::path file =
+        SaveScreenshot(Picture{mode, width, height, pixels, &palette}, captureDir);
     std::fprintf(stderr, "tolmerak: screenshot saved as %s\n", file.string().c_str());
   } catch (const CaptureError& error) {
     std::fprintf(stderr, "tolmerak: %s\n", error.what());
@@ -419,10 +366,8 @@ void WindowHost::WaitForAnyKey() {
   if (quitNow) s.pending.push_back({InputEvent::Kind::kQuit, {}});
 }
 
-std::string WindowHost::RendererName() const {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(impl_->renderer.get(), &info) != 0) return {};
-  return info.name;
-}
+WindowPixels WindowHost::ReadWindow() { return impl_->presenter->Read(); }
+
+std::string WindowHost::RendererName() const { return impl_->presenter->Name(); }
 
 }  // namespace tolmerak

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/capture.h"
 #include "platform/host.h"
@@ -32,6 +33,13 @@ struct WindowOptions {
   std::filesystem::path captureDir = ".";
 };
 
+// What the window shows, 0xRRGGBB a pixel, row after row.
+struct WindowPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;
+};
+
 class WindowHost : public Host {
  public:
   // Opens the window (960 × 720, or full screen) and takes over SIGINT and SIGTERM until
@@ -45,6 +53,9 @@ class WindowHost : public Host {
   std::optional<InputEvent> NextEvent() override;
   void ShowConsoleText(std::string_view text) override;
   void WaitForAnyKey() override;
+
+  // Draws the window anew and reads back what it shows.
+  WindowPixels ReadWindow();
 
   // The SDL renderer in use, e.g. for a benchmark to report.
   std::string RendererName() const;
