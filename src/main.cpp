@@ -72,7 +72,9 @@ int Main(int argc, char** argv) {
   const std::filesystem::path driveC = options.driveC.value_or(DefaultDriveC());
   std::error_code ec;
   if (!std::filesystem::is_directory(driveC, ec)) {
-    std::cerr << "tolmerak: error: --drive-c: " << driveC.string() << " is not a folder\n";
+    const bool exists = std::filesystem::exists(driveC, ec);
+    std::cerr << "tolmerak: error: " << (options.driveC ? "--drive-c: " : "the sample drive C: ")
+              << driveC.string() << (exists ? " is not a folder" : ": no such folder") << "\n";
     return 2;
   }
 

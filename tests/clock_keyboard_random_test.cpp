@@ -35,7 +35,7 @@ TEST(BiosClock, SecondsAreWholeSecondsAndHundredthsOfTheTicks) {
 TEST(BiosClock, SleepTicksAndSpansAcrossMidnight) {
   EXPECT_EQ(BiosClock::SleepTicks(2), 36);
   EXPECT_EQ(BiosClock::SleepTicks(0), 0);
-  EXPECT_EQ(BiosClock::SleepTicks(3), 55);   // 54 + round(0.6)
+  EXPECT_EQ(BiosClock::SleepTicks(3), 55);  // 54 + round(0.6)
   EXPECT_EQ(BiosClock::SleepTicks(5), 91);
   EXPECT_EQ(BiosClock::SleepTicks(-2), -36);
   EXPECT_EQ(BiosClock::TicksBetween(10, 46), 36);

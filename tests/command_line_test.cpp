@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "host/command_line.h"
+
+#include <gtest/gtest.h>
 
 namespace tolmerak {
 namespace {
@@ -9,10 +9,11 @@ using namespace std::chrono;
 
 TEST(CommandLine, TimeOfDay) {
   EXPECT_EQ(ParseTimeOfDay("12:00:00"), hours(12));
-  EXPECT_EQ(ParseTimeOfDay("23:59:59.99"), hours(23) + minutes(59) + seconds(59) + milliseconds(990));
+  EXPECT_EQ(ParseTimeOfDay("23:59:59.99"),
+            hours(23) + minutes(59) + seconds(59) + milliseconds(990));
   EXPECT_EQ(ParseTimeOfDay("00:00:01.5"), seconds(1) + milliseconds(500));
-  for (const char* bad : {"", "12:00", "24:00:00", "12:60:00", "12:00:60", "1:00:00",
-                          "12:00:00.", "12:00:00.123", "12:00:0a", "12:00:00:00", "-1:00:00"}) {
+  for (const char* bad : {"", "12:00", "24:00:00", "12:60:00", "12:00:60", "1:00:00", "12:00:00.",
+                          "12:00:00.123", "12:00:0a", "12:00:00:00", "-1:00:00"}) {
     EXPECT_FALSE(ParseTimeOfDay(bad)) << bad;
   }
 }

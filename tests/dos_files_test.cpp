@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "platform/dos_files.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 
-#include "platform/dos_files.h"
 #include "platform/stops.h"
 
 namespace tolmerak {
@@ -16,9 +16,10 @@ namespace fs = std::filesystem;
 class DosFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    drive_ = fs::temp_directory_path() /
-             ("tolmerak-drive-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    drive_ =
+        fs::temp_directory_path() /
+        ("tolmerak-drive-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(drive_);
     fs::create_directories(drive_);
   }
@@ -57,18 +58,20 @@ TEST_F(DosFilesTest, LineRules) {
   };
   const Case cases[] = {
       {"one\r\ntwo\r\n", {"one", "two"}},
-      {"one\rtwo\r", {"one", "two"}},                         // CR alone ends a line
-      {"a\nb\r\n", {"a\nb"}},                                 // a lone LF stays in the line
-      {"a\n\rb\rc", {"a\n\rb", "c"}},                         // and so does a CR right after it
-      {"a\r\n\nb\r", {"a", "\nb"}},                           // LF after CR LF starts the next line
-      {std::string_view("n\0u\0l\r", 6), {"nul"}},            // NUL bytes are dropped
-      {"last line", {"last line"}},                           // no CR at the end
-      {"x\r\ny\x1Azzz\r\n", {"x", "y"}},                      // Ctrl-Z ends the file
-      {"\x1A" "after", {}},
+      {"one\rtwo\r", {"one", "two"}},               // CR alone ends a line
+      {"a\nb\r\n", {"a\nb"}},                       // a lone LF stays in the line
+      {"a\n\rb\rc", {"a\n\rb", "c"}},               // and so does a CR right after it
+      {"a\r\n\nb\r", {"a", "\nb"}},                 // LF after CR LF starts the next line
+      {std::string_view("n\0u\0l\r", 6), {"nul"}},  // NUL bytes are dropped
+      {"last line", {"last line"}},                 // no CR at the end
+      {"x\r\ny\x1Azzz\r\n", {"x", "y"}},            // Ctrl-Z ends the file
+      {"\x1A"
+       "after",
+       {}},
       {"", {}},
-      {"\r\n\r\nz", {"", "", "z"}},                           // empty lines are lines
-      {"unix\nstyle\nfile\n", {"unix\nstyle\nfile\n"}},       // one long line, as DOS reads it
-      {"\xE6\x9B\x86\r\n", {"\xE6\x9B\x86"}},                 // bytes as they are
+      {"\r\n\r\nz", {"", "", "z"}},                      // empty lines are lines
+      {"unix\nstyle\nfile\n", {"unix\nstyle\nfile\n"}},  // one long line, as DOS reads it
+      {"\xE6\x9B\x86\r\n", {"\xE6\x9B\x86"}},            // bytes as they are
   };
   for (const Case& c : cases) {
     Write("T.TXT", c.bytes);
@@ -94,6 +97,32 @@ TEST_F(DosFilesTest, ALastLineWithoutCrIsReadWholeThenTheEndIsReached) {
   EXPECT_FALSE(file.IsOpen());
 }
 
+// A line longer than a string can hold keeps its first kLineKeep characters; the rest of it is
+// read and dropped, and the next line follows as usual.
+TEST_F(DosFilesTest, AnOverlongLineKeepsItsStartAndTheNextLineFollows) {
+  constexpr size_t keep = TextFile::kLineKeep;
+  struct Case {
+    std::string first;
+    size_t kept;
+  };
+  std::string withNuls(keep, 'a');
+  for (size_t i = 0; i < keep; i += 2) withNuls[i] = '\0';
+  withNuls += "bb";
+  const Case cases[] = {
+      {std::string(32767, 'a'), 32767},   {std::string(keep, 'a'), keep},
+      {std::string(keep + 1, 'a'), keep}, {std::string(3'000'000, 'a'), keep},
+      {withNuls, keep / 2 + 2},  // NUL bytes take no room
+  };
+  for (const Case& c : cases) {
+    Write("LONG.TXT", c.first + "\r\nnext\r\n");
+    const auto lines = ReadAll("c:\\long.txt");
+    ASSERT_EQ(lines.size(), 2u) << c.first.size();
+    EXPECT_EQ(lines[0].size(), c.kept) << c.first.size();
+    EXPECT_EQ(lines[0].find('\0'), std::string::npos);
+    EXPECT_EQ(lines[1], "next");
+  }
+}
+
 TEST_F(DosFilesTest, NamesAreFoundInAnyCase) {
   Write("AUTOEXEC.BAT", "upper\r\n");
   Write("Config.Sys", "mixed\r\n");
@@ -113,14 +142,12 @@ TEST_F(DosFilesTest, OpenErrors) {
   struct Case {
     std::string_view path, message;
   };
-  for (const Case& c : {Case{"c:\\config.sys", "File not found"},
-                        Case{"c:\\nodir\\config.sys", "Path not found"},
-                        Case{"c:\\autoexec.bat\\x", "Path not found"},
-                        Case{"c:\\folder.bat", "Path/File access error"},
-                        Case{"d:\\autoexec.bat", "Path not found"},
-                        Case{"c:\\..\\x.txt", "Path not found"},
-                        Case{"c:\\folder.bat\\..\\..\\x", "Path not found"},
-                        Case{"c:\\", "Path not found"}}) {
+  for (const Case& c :
+       {Case{"c:\\config.sys", "File not found"}, Case{"c:\\nodir\\config.sys", "Path not found"},
+        Case{"c:\\autoexec.bat\\x", "Path not found"},
+        Case{"c:\\folder.bat", "Path/File access error"},
+        Case{"d:\\autoexec.bat", "Path not found"}, Case{"c:\\..\\x.txt", "Path not found"},
+        Case{"c:\\folder.bat\\..\\..\\x", "Path not found"}, Case{"c:\\", "Path not found"}}) {
     EXPECT_EQ(OpenError(c.path), c.message) << c.path;
   }
   // A host path never reaches outside the drive: an absolute one is taken inside it.

@@ -1,8 +1,9 @@
+#include "render/draw_text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "render/draw_text.h"
 #include "test_host.h"
 
 namespace tolmerak {
@@ -52,10 +53,10 @@ TEST(DrawText, CentresOnTheScreenWidth) {
 
 TEST(DrawText, CentringLeavingSixteenBitsIsAnOverflow) {
   TestMachine m;
-  EXPECT_EQ(OverflowOf(m, Text(5461, 'x'), 1), "none");      // 32766 pixels
-  EXPECT_EQ(OverflowOf(m, Text(5462, 'x'), 1), "Overflow");  // 32772
-  EXPECT_EQ(OverflowOf(m, Text(2731, 'x'), 2), "Overflow");  // 32772
-  EXPECT_EQ(OverflowOf(m, Text(16384, 'x'), 2), "Overflow"); // n × s itself
+  EXPECT_EQ(OverflowOf(m, Text(5461, 'x'), 1), "none");       // 32766 pixels
+  EXPECT_EQ(OverflowOf(m, Text(5462, 'x'), 1), "Overflow");   // 32772
+  EXPECT_EQ(OverflowOf(m, Text(2731, 'x'), 2), "Overflow");   // 32772
+  EXPECT_EQ(OverflowOf(m, Text(16384, 'x'), 2), "Overflow");  // n × s itself
   // 320 - (-32766) leaves the range although the width fits.
   EXPECT_EQ(OverflowOf(m, Text(5461, 'x'), -1), "Overflow");
   EXPECT_EQ(OverflowOf(m, Text(5000, 'x'), -1), "none");
@@ -99,7 +100,8 @@ TEST(DrawText, ScaleTwoPaintsBoxesAndTheWorkedExample) {
   // Column 2, row 0 of the second A: the box of columns 26, 27 and rows 20, 21.
   for (int px = 24; px <= 29; ++px) {
     for (int py = 18; py <= 21; ++py) {
-      EXPECT_EQ(vga.GetPixel(px, py), (px == 26 || px == 27) && py >= 20 ? 9 : 0) << px << "," << py;
+      EXPECT_EQ(vga.GetPixel(px, py), (px == 26 || px == 27) && py >= 20 ? 9 : 0)
+          << px << "," << py;
     }
   }
   EXPECT_EQ(Count(vga, 9), 2 * 14 * 4);
@@ -153,8 +155,8 @@ TEST(DrawText, CharactersWithoutAGlyphKeepTheirCells) {
   TestMachine reference;
   int16_t x = 10;
   DrawText(reference.program, "     A", x, 20, 9, 1, 1, 0.0f);
-  for (const Text& blanks : {Text(" \x1F\x00\xAD\xFF", 5), Text("\x80\x81\x9F\xAA\x09"),
-                             Text("\x20\x20\x20\x20\x20")}) {
+  for (const Text& blanks :
+       {Text(" \x1F\x00\xAD\xFF", 5), Text("\x80\x81\x9F\xAA\x09"), Text("\x20\x20\x20\x20\x20")}) {
     TestMachine m;
     x = 10;
     DrawText(m.program, blanks + "A", x, 20, 9, 1, 1, 0.0f);

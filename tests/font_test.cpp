@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "font/font.h"
+
+#include <gtest/gtest.h>
 
 namespace tolmerak {
 namespace {
@@ -18,7 +18,7 @@ TEST(Font, LoadFontCopiesTheGlyphData) {
   EXPECT_EQ(Glyph(font, 33), (std::array<uint8_t, 6>{0, 2, 47, 47, 2, 0}));
   EXPECT_EQ(Glyph(font, 172), (std::array<uint8_t, 6>{16, 11, 4, 26, 17, 56}));
   EXPECT_EQ(Glyph(font, 65), (std::array<uint8_t, 6>{60, 10, 9, 10, 60, 0}));
-  EXPECT_EQ(Glyph(font, 134), (std::array<uint8_t, 6>{0, 18, 43, 43, 60, 0}));  // å
+  EXPECT_EQ(Glyph(font, 134), (std::array<uint8_t, 6>{0, 18, 43, 43, 60, 0}));   // å
   EXPECT_EQ(Glyph(font, 155), (std::array<uint8_t, 6>{64, 60, 50, 38, 30, 1}));  // ø
   EXPECT_EQ(Glyph(font, 157), (std::array<uint8_t, 6>{62, 41, 37, 30, 1, 0}));   // Ø
   const Font once = font;
@@ -35,8 +35,8 @@ TEST(Font, WhichGlyphsArePaintedAndWhichRowsTheyUse) {
     const bool any = g != std::array<uint8_t, 6>{};
     painted += any;
     // Every code up to 127 has pixels; above it only the Danish and a few other letters.
-    const bool expected = code <= 127 || code == 130 || code == 134 || code == 143 ||
-                          code == 145 || code == 146 || code == 148 || code == 149 ||
+    const bool expected = code <= 127 || code == 130 || code == 134 || code == 143 || code == 145 ||
+                          code == 146 || code == 148 || code == 149 ||
                           (code >= 155 && code <= 157) || code == 171 || code == 172;
     EXPECT_EQ(any, expected) << code;
     // Column 5 is the gap between characters, except in three glyphs.

@@ -24,8 +24,8 @@ class RecordingSink : public FrameSink {
   RecordingSink(std::vector<PresentedFrame>& frames, std::function<void()>& onFrame)
       : frames_(frames), onFrame_(onFrame) {}
   void Frame(const Picture& picture, Nanos at) override {
-    frames_.push_back({at, picture.mode, {picture.pixels.begin(), picture.pixels.end()},
-                       *picture.palette});
+    frames_.push_back(
+        {at, picture.mode, {picture.pixels.begin(), picture.pixels.end()}, *picture.palette});
     if (onFrame_) onFrame_();
   }
   void Finish(Nanos) override {}
@@ -45,8 +45,7 @@ inline ScriptedInput KeyAt(double seconds, Key key = Space()) {
 // otherwise.
 struct TestMachine {
   explicit TestMachine(std::vector<ScriptedInput> script = {},
-                       Nanos timeOfDay = std::chrono::hours(12),
-                       std::filesystem::path driveC = ".")
+                       Nanos timeOfDay = std::chrono::hours(12), std::filesystem::path driveC = ".")
       : host(std::move(script), capture), pc(host, timeOfDay, std::move(driveC)), program(pc) {
     capture.Add(std::make_unique<RecordingSink>(frames, onFrame));
     for (int i = 0; i < 8; ++i) program.font.bitWeight[i] = static_cast<float>(1 << i);

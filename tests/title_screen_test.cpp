@@ -1,8 +1,9 @@
+#include "demo/title_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "demo/title_screen.h"
 #include "test_host.h"
 
 namespace tolmerak {

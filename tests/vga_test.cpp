@@ -1,8 +1,8 @@
+#include "platform/vga.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "platform/vga.h"
 
 namespace tolmerak {
 namespace {

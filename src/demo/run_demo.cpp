@@ -1,5 +1,6 @@
 #include "demo/run_demo.h"
 
+#include "demo/demo_sequence.h"
 #include "demo/title_screen.h"
 
 namespace tolmerak {
@@ -7,7 +8,7 @@ namespace tolmerak {
 void RunDemo(Program& program) {
   StartUp(program);
   TitleScreen(program);
-  program.pc.EndProgram();
+  DemoSequence(program);
 }
 
 }  // namespace tolmerak

@@ -90,7 +90,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (Alt+Enter or F11 toggle)");
   app.add_option("--renderer", options.renderer, "SDL renderer to use (default: the cheapest)")
       ->type_name("NAME");
-  app.add_flag("--headless", options.headless, "No window: run on virtual time, as fast as possible");
+  app.add_flag("--headless", options.headless,
+               "No window: run on virtual time, as fast as possible");
   app.add_option("--start-time", startTime, "Time of day at the start (default: now)")
       ->type_name("HH:MM:SS[.hh]");
   app.add_option("--keys", keys, "Press keys at virtual times, headless (KEY default: space)")
@@ -119,11 +120,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   }
   if (!startTime.empty()) {
     options.startTime = ParseTimeOfDay(startTime);
-    if (!options.startTime) return fail("--start-time: expected HH:MM:SS[.hh], got '" + startTime + "'");
+    if (!options.startTime)
+      return fail("--start-time: expected HH:MM:SS[.hh], got '" + startTime + "'");
   }
   if (!keys.empty()) {
     auto script = ParseKeyScript(keys);
-    if (!script) return fail("--keys: expected T[:KEY][,...] (KEY a character, space, enter, esc, tab, backspace, f1 to f12 or ctrl-break), got '" + keys + "'");
+    if (!script)
+      return fail(
+          "--keys: expected T[:KEY][,...] (KEY a character, space, enter, esc, tab, backspace, f1 "
+          "to f12 or ctrl-break), got '" +
+          keys + "'");
     if (!options.headless) return fail("--keys works only with --headless");
     options.keys = std::move(*script);
   }

@@ -11,10 +11,22 @@ namespace {
 
 constexpr Palette BuildDefaultPalette() {
   Palette p{};
-  constexpr std::array<Rgb, 16> ega = {{{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                        {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}}};
+  constexpr std::array<Rgb, 16> ega = {{{0, 0, 0},
+                                        {0, 0, 42},
+                                        {0, 42, 0},
+                                        {0, 42, 42},
+                                        {42, 0, 0},
+                                        {42, 0, 42},
+                                        {42, 21, 0},
+                                        {42, 42, 42},
+                                        {21, 21, 21},
+                                        {21, 21, 63},
+                                        {21, 63, 21},
+                                        {21, 63, 63},
+                                        {63, 21, 21},
+                                        {63, 21, 63},
+                                        {63, 63, 21},
+                                        {63, 63, 63}}};
   constexpr std::array<uint8_t, 16> grey = {0,  5,  8,  11, 14, 17, 20, 24,
                                             28, 32, 36, 40, 45, 50, 56, 63};
   // Each hue block runs the five levels of one intensity and saturation, from the block's
@@ -35,12 +47,18 @@ constexpr Palette BuildDefaultPalette() {
     const uint8_t lo = v[0], hi = v[4];
     for (int h = 0; h < 24; ++h) {
       Rgb c{};
-      if (h <= 4) c = {v[h], lo, hi};             // blue to magenta: red rises
-      else if (h <= 8) c = {hi, lo, v[8 - h]};    // magenta to red: blue falls
-      else if (h <= 12) c = {hi, v[h - 8], lo};   // red to yellow: green rises
-      else if (h <= 16) c = {v[16 - h], hi, lo};  // yellow to green: red falls
-      else if (h <= 20) c = {lo, hi, v[h - 16]};  // green to cyan: blue rises
-      else c = {lo, v[24 - h], hi};               // cyan to blue: green falls
+      if (h <= 4)
+        c = {v[h], lo, hi};  // blue to magenta: red rises
+      else if (h <= 8)
+        c = {hi, lo, v[8 - h]};  // magenta to red: blue falls
+      else if (h <= 12)
+        c = {hi, v[h - 8], lo};  // red to yellow: green rises
+      else if (h <= 16)
+        c = {v[16 - h], hi, lo};  // yellow to green: red falls
+      else if (h <= 20)
+        c = {lo, hi, v[h - 16]};  // green to cyan: blue rises
+      else
+        c = {lo, v[24 - h], hi};  // cyan to blue: green falls
       p[index++] = c;
     }
   }

@@ -71,7 +71,7 @@ std::string TextFile::ReadLine() {
       break;
     }
     afterLoneLf = ch == '\n';
-    if (ch != 0) line.push_back(static_cast<char>(ch));
+    if (ch != 0 && line.size() < TextFile::kLineKeep) line.push_back(static_cast<char>(ch));
   }
   if (std::ferror(file_.get())) {
     throw MakeErrorStop("Device I/O error", "drive C: could not read " + hostPath_.string());

@@ -26,6 +26,12 @@ class TextFile {
   // other LF stays in the line, as does a CR right after such an LF. NUL bytes are dropped;
   // Ctrl-Z or the end of the file ends the last line. Reading at the end stops with
   // "Input past end of file".
+  //
+  // The runtime's strings hold at most 32767 characters, and the painter stops with "Overflow"
+  // when it centres a longer line. So a line keeps its first kLineKeep characters and the rest
+  // of it is read and dropped: every line that fits in a string reads whole, a longer one still
+  // reaches the painter too long to centre, and one endless line costs no more memory than that.
+  static constexpr size_t kLineKeep = 32768;
   std::string ReadLine();
 
   // Closing a file that is not open does nothing.

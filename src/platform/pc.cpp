@@ -24,17 +24,16 @@ Pc::Pc(Host& host, Nanos timeOfDayAtStart, std::filesystem::path driveC)
 Nanos Pc::RetraceStart(Nanos now) const {
   // Frame k starts at k * lines * 800 / 25.175e6 seconds, computed exactly.
   const __int128 dotsPerFrame = LinesPerFrame(vga.Mode()) * kDotsPerLine;
-  const __int128 frame = static_cast<__int128>(now.count()) * kDotClockHz /
-                         (dotsPerFrame * 1'000'000'000);
+  const __int128 frame =
+      static_cast<__int128>(now.count()) * kDotClockHz / (dotsPerFrame * 1'000'000'000);
   const __int128 start = (frame * dotsPerFrame * 1'000'000'000 + kDotClockHz - 1) / kDotClockHz;
   return Nanos(static_cast<int64_t>(start));
 }
 
 Nanos Pc::NextRetrace(Nanos now) const {
   const __int128 dotsPerFrame = LinesPerFrame(vga.Mode()) * kDotsPerLine;
-  const __int128 frame = static_cast<__int128>(now.count()) * kDotClockHz /
-                             (dotsPerFrame * 1'000'000'000) +
-                         1;
+  const __int128 frame =
+      static_cast<__int128>(now.count()) * kDotClockHz / (dotsPerFrame * 1'000'000'000) + 1;
   const __int128 start = (frame * dotsPerFrame * 1'000'000'000 + kDotClockHz - 1) / kDotClockHz;
   return Nanos(static_cast<int64_t>(start));
 }

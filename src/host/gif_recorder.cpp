@@ -1,0 +1,155 @@
+// --record FILE.gif: the run as one animated GIF that looks like the window. The picture is
+// sampled 50 times a second of run time; a sample shows the last picture presented at or before
+// it, and samples that look alike make one image shown longer. Images are written as soon as
+// their delay is known, so at most one waits in memory.
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+
+#include "host/capture.h"
+#include "host/gif_canvas.h"
+#include "host/gif_file.h"
+
+namespace tolmerak {
+namespace {
+
+// One sample every 20 ms: 2 hundredths, the shortest delay browsers play as written.
+constexpr int64_t kSampleNanos = 20'000'000;
+constexpr int64_t kHundredthNanos = 10'000'000;
+constexpr int kSampleHundredths = 2;
+constexpr int kLongestDelay = 65535;
+
+int64_t Hundredths(Nanos t) { return (t.count() + kHundredthNanos / 2) / kHundredthNanos; }
+
+class GifRecorder final : public FrameSink {
+ public:
+  explicit GifRecorder(const std::filesystem::path& file) : file_(file) {
+    scratch_.pixels.reserve(kCanvasWidth * kCanvasHeight);
+    pending_.pixels.reserve(kCanvasWidth * kCanvasHeight);
+  }
+
+  ~GifRecorder() override {
+    if (done_) return;
+    try {
+      Finish(lastAt_);
+    } catch (const std::exception& e) {
+      std::cerr << "tolmerak: " << e.what() << "\n";
+    }
+  }
+
+  void Frame(const Picture& picture, Nanos at) override {
+    if (done_) return;
+    Guarded([&] {
+      SampleBefore(at);
+      latest_.Assign(picture);
+      haveLatest_ = true;
+      latestSampled_ = false;
+      lastAt_ = std::max(lastAt_, at);
+    });
+  }
+
+  void Finish(Nanos at) override {
+    if (done_) return;
+    Guarded([&] {
+      at = std::max(at, lastAt_);
+      SampleBefore(at);
+      // The last picture is always shown, even when it came after the last sample.
+      if (haveLatest_ && !latestSampled_) Sample();
+      if (!canvas_) WriteBlackScreen();
+      WritePending(std::max(Hundredths(at), pendingStart_ + kSampleHundredths));
+      file_.Close();
+    });
+    done_ = true;
+  }
+
+ private:
+  // A failed write ends the recording: nothing more goes to the file, and the error is reported
+  // once.
+  template <typename Step>
+  void Guarded(Step step) {
+    try {
+      step();
+    } catch (...) {
+      done_ = true;
+      throw;
+    }
+  }
+
+  // Takes every sample before `at`: they show the latest picture.
+  void SampleBefore(Nanos at) {
+    if (!haveLatest_) return;
+    if (!latestSampled_ && nextSample_ * kSampleNanos < at.count()) Sample();
+    // Later samples before `at` show the same picture again.
+    nextSample_ = std::max(nextSample_, (at.count() + kSampleNanos - 1) / kSampleNanos);
+  }
+
+  // The sample at nextSample_ shows the latest picture.
+  void Sample() {
+    const int64_t start = nextSample_ * kSampleHundredths;
+    ++nextSample_;
+    latestSampled_ = true;
+    if (!canvas_) {
+      file_.Begin(latest_.colours, 256);
+      canvas_.emplace(latest_.colours);
+    }
+    if (!canvas_->Change(latest_, scratch_)) return;
+    if (havePending_) WritePending(start);
+    std::swap(pending_, scratch_);
+    havePending_ = true;
+    pendingStart_ = start;
+  }
+
+  // The waiting image, shown until `end` (hundredths after the start).
+  void WritePending(int64_t end) {
+    if (!havePending_) return;
+    int64_t delay = std::max<int64_t>(end - pendingStart_, kSampleHundredths);
+    file_.Put(pending_, static_cast<int>(std::min<int64_t>(delay, kLongestDelay)));
+    // A hold beyond the longest delay goes on in images that change nothing.
+    for (delay -= kLongestDelay; delay > 0; delay -= kLongestDelay) {
+      GifImage still;
+      still.width = still.height = 1;
+      still.pixels = {0};
+      still.transparent = 0;
+      file_.Put(still, static_cast<int>(std::min<int64_t>(delay, kLongestDelay)));
+    }
+    havePending_ = false;
+  }
+
+  // Nothing was presented: the recording is one black screen.
+  void WriteBlackScreen() {
+    const ColourTable black{};
+    file_.Begin(black, 2);
+    canvas_.emplace(black);
+    pending_.left = pending_.top = 0;
+    pending_.width = kCanvasWidth;
+    pending_.height = kCanvasHeight;
+    pending_.pixels.assign(kCanvasWidth * kCanvasHeight, 0);
+    pending_.transparent = -1;
+    pending_.localSize = 0;
+    havePending_ = true;
+    pendingStart_ = 0;
+  }
+
+  GifFile file_;
+  std::optional<GifCanvas> canvas_;
+  CanvasPicture latest_;
+  bool haveLatest_ = false;
+  bool latestSampled_ = false;
+  int64_t nextSample_ = 0;
+  Nanos lastAt_{0};
+  GifImage pending_;
+  GifImage scratch_;
+  bool havePending_ = false;
+  int64_t pendingStart_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSink> MakeGifRecorder(const std::filesystem::path& file) {
+  return std::make_unique<GifRecorder>(file);
+}
+
+}  // namespace tolmerak
