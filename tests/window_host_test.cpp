@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -69,6 +72,26 @@ TEST(RendererChoice, SoftwareWhereOpenGlRunsOnTheCpu) {
   EXPECT_EQ(ChooseRenderer("", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"), "");
   EXPECT_EQ(ChooseRenderer("", "NVIDIA GeForce RTX 3060/PCIe/SSE2"), "");
   EXPECT_EQ(ChooseRenderer("opengl", "llvmpipe (LLVM 15.0.6, 256 bits)"), "opengl");
+}
+
+TEST(OpenGlProbe, AnswersWithoutADisplayAndLeavesNoChild) {
+  {
+    ScopedEnv display("DISPLAY", ":9731"), wayland("WAYLAND_DISPLAY", nullptr),
+        driver("SDL_VIDEODRIVER", "x11");
+    OpenGlProbe probe;
+    EXPECT_EQ(probe.Result(10s), "");
+  }
+  { OpenGlProbe unasked; }
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(OpenGlProbe, NamesTheDisplaysOpenGl) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  OpenGlProbe probe;
+  const std::string name = probe.Result(10s);
+  EXPECT_FALSE(name.empty());
+  std::cout << "OpenGL here: " << name << " -> renderer '" << ChooseRenderer("", name) << "'\n";
 }
 
 // A real window, on SDL's display that draws into memory.

@@ -36,11 +36,9 @@ WindowPixels ReadSurface(SDL_Surface& surface) {
 
 class SurfacePresenter : public Presenter {
  public:
+  // The window must have a 32-bit frame buffer.
   explicit SurfacePresenter(SDL_Window& window) : window_(window) {
-    SDL_Surface* surface = SDL_GetWindowSurface(&window_);
-    if (!surface || surface->format->BytesPerPixel != 4)
-      throw NoDisplay("cannot open a window: its frame buffer is not 32 bits a pixel");
-    format_.reset(SDL_AllocFormat(surface->format->format));
+    format_.reset(SDL_AllocFormat(SDL_GetWindowSurface(&window_)->format->format));
     if (!format_) throw NoDisplay(std::string("cannot open a window: ") + SDL_GetError());
   }
 
@@ -189,7 +187,13 @@ class RendererPresenter : public Presenter {
 }  // namespace
 
 std::unique_ptr<Presenter> MakePresenter(SDL_Window& window, const std::string& name) {
-  if (name == "software") return std::make_unique<SurfacePresenter>(window);
+  if (name == "software") {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(&window);
+        surface && surface->format->BytesPerPixel == 4)
+      return std::make_unique<SurfacePresenter>(window);
+    // A display without frame buffers of its own (Wayland): SDL's renderer will do.
+    return std::make_unique<RendererPresenter>(window, -1);
+  }
   int index = -1;
   if (!name.empty()) {
     std::string known;

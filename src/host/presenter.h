@@ -41,9 +41,10 @@ class Presenter {
   virtual void DeviceReset() {}
 };
 
-// The presenter for an SDL renderer name: "software" scales into the window's frame buffer,
-// any other name (or empty: SDL's first accelerated one) is an SDL renderer. Throws NoDisplay
-// when there is no such renderer or it can't be made.
+// The presenter for an SDL renderer name: "software" scales into the window's frame buffer (or,
+// on a display without frame buffers for windows, uses SDL's first renderer); any other name, or
+// empty for SDL's first accelerated one, is an SDL renderer. Throws NoDisplay when there is no
+// such renderer or it can't be made.
 std::unique_ptr<Presenter> MakePresenter(SDL_Window& window, const std::string& name);
 
 }  // namespace tolmerak

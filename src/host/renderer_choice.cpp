@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <filesystem>
 
 #include "host/sdl_handles.h"
 
@@ -53,6 +54,16 @@ void CloseIfOpen(int& fd) {
 }
 
 }  // namespace
+
+bool GraphicsDeviceVisible() {
+  std::error_code error;
+  if (std::filesystem::exists("/dev/nvidia0", error)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return false;
+}
 
 OpenGlProbe::OpenGlProbe() {
   int go[2];

@@ -18,6 +18,10 @@ bool IsSoftwareRasteriser(std::string_view glRenderer);
 // accelerated one.
 std::string ChooseRenderer(std::string_view requested, std::string_view glRenderer);
 
+// Whether this machine shows a graphics device (a DRM node or an NVIDIA device). Without one
+// OpenGL can only run on the CPU, and there is no need to ask it.
+bool GraphicsDeviceVisible();
+
 // Finds GL_RENDERER of the display's OpenGL through a hidden window in a child process, so that
 // this process never loads an OpenGL driver it may not use. The child is started at once but
 // connects to the display only when Result asks it to: by then this process should have its own

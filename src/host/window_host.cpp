@@ -114,8 +114,10 @@ WindowHost::Impl::Impl(const WindowOptions& options, Capture& capture)
   // The PC presents at its own retrace; a renderer that waits for the display's would block it.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 
+  // Without a graphics device OpenGL runs on the CPU; with one, ask it (before SDL starts: a
+  // process without threads forks cleanly).
   std::optional<OpenGlProbe> probe;
-  if (options.renderer.empty()) probe.emplace();  // before SDL starts: no threads to fork
+  if (options.renderer.empty() && GraphicsDeviceVisible()) probe.emplace();
   video.emplace();
   if (!video->Ok()) {
     const char* display = std::getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");

@@ -7,6 +7,7 @@
 // PC. Ctrl+C and Ctrl+Break in the window and SIGINT are the break; closing the window and
 // SIGTERM end the program.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
