@@ -5,6 +5,8 @@
 
 namespace tolmerak {
 
+bool ConsoleIsTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
 TerminalKeys::TerminalKeys() {
   // Changing the settings from a background process would stop it (SIGTTOU).
   if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp()) return;

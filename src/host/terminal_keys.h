@@ -9,6 +9,9 @@
 
 namespace tolmerak {
 
+// True when standard input and standard output are both a terminal: someone reads the console.
+bool ConsoleIsTerminal();
+
 class TerminalKeys {
  public:
   TerminalKeys();
