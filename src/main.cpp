@@ -80,14 +80,6 @@ int Main(int argc, char** argv) {
   }
 
   Capture capture;
-  try {
-    if (options.frames) capture.Add(MakeFramesWriter(*options.frames));
-    if (options.record) capture.Add(MakeGifRecorder(*options.record));
-  } catch (const CaptureError& e) {
-    std::cerr << "tolmerak: error: " << e.what() << "\n";
-    return 2;
-  }
-
   const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
   std::unique_ptr<Host> host;
   if (options.headless) {
@@ -101,6 +93,16 @@ int Main(int argc, char** argv) {
       return 2;
     }
   }
+  // The capture files are opened once there is somewhere to run, so that a run that cannot start
+  // leaves none behind.
+  try {
+    if (options.frames) capture.Add(MakeFramesWriter(*options.frames));
+    if (options.record) capture.Add(MakeGifRecorder(*options.record));
+  } catch (const CaptureError& e) {
+    std::cerr << "tolmerak: error: " << e.what() << "\n";
+    return 2;
+  }
+
   Pc pc(*host, timeOfDay, driveC);
   Program program(pc);
   return RunProgram(program, capture);
