@@ -35,30 +35,11 @@ uint8_t CursorScanCode(SDL_Scancode scancode, bool numLock) {
       break;
   }
   if (numLock) return 0;  // the keypad types digits, which arrive as text
-  switch (scancode) {
-    case SDL_SCANCODE_KP_7:
-      return 0x47;
-    case SDL_SCANCODE_KP_8:
-      return 0x48;
-    case SDL_SCANCODE_KP_9:
-      return 0x49;
-    case SDL_SCANCODE_KP_4:
-      return 0x4B;
-    case SDL_SCANCODE_KP_6:
-      return 0x4D;
-    case SDL_SCANCODE_KP_1:
-      return 0x4F;
-    case SDL_SCANCODE_KP_2:
-      return 0x50;
-    case SDL_SCANCODE_KP_3:
-      return 0x51;
-    case SDL_SCANCODE_KP_0:
-      return 0x52;
-    case SDL_SCANCODE_KP_PERIOD:
-      return 0x53;
-    default:
-      return 0;
-  }
+  // Without Num Lock the digits and the point move the cursor, with their own scan codes; the 5
+  // does nothing.
+  const bool cursorKey = scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_PERIOD &&
+                         scancode != SDL_SCANCODE_KP_5;
+  return cursorKey ? PcScanCode(scancode) : 0;
 }
 
 }  // namespace
