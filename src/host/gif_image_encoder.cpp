@@ -1,7 +1,6 @@
 #include "host/gif_image_encoder.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tolmerak {
 namespace {
@@ -48,16 +47,9 @@ void PreferContinuingRuns(std::span<uint16_t> pixels, int transparent) {
 void GifImageEncoder::Encode(const CanvasChange& change, GlobalTable& global, GifImage& image) {
   const Usage usage = Count(change.cells);
   std::optional<Plan> plan = ThroughGlobal(usage, *change.colours, global);
-  size_t size = std::numeric_limits<size_t>::max();
-  if (plan) size = Compress(change, *plan, image.data);
-  // An own table costs three bytes an entry; it can only pay for itself with shorter codes.
-  Plan local = ThroughLocal(usage, *change.colours);
-  if (!plan || local.minCodeSize < plan->minCodeSize) {
-    if (Compress(change, local, other_) + 3 * static_cast<size_t>(local.localSize) < size) {
-      plan = std::move(local);
-      std::swap(image.data, other_);
-    }
-  }
+  // Only colours the global table has no room for make an image bring its own.
+  if (!plan) plan = ThroughLocal(usage, *change.colours);
+  Compress(change, *plan, image.data);
   for (const uint32_t colour : plan->newColours) global.Add(colour);
 
   image.left = change.left;
@@ -196,28 +188,26 @@ GifImageEncoder::Plan GifImageEncoder::ThroughLocal(const Usage& usage,
   return plan;
 }
 
-// Two ways of choosing which unchanged pixels to write transparent, each the better on some
-// pictures: the smaller result is kept.
-size_t GifImageEncoder::Compress(const CanvasChange& change, const Plan& plan,
-                                 std::vector<uint8_t>& data) {
+// Which unchanged pixels go transparent is tried two ways, each the better on some pictures:
+// runs of mixed colours made one transparent run, the codes chosen looking ahead; and colours
+// kept where they go on with the pixel before. The smaller result is kept.
+void GifImageEncoder::Compress(const CanvasChange& change, const Plan& plan,
+                               std::vector<uint8_t>& data) {
   pixels_.resize(change.cells.size());
   std::transform(change.cells.begin(), change.cells.end(), pixels_.begin(),
                  [&](uint16_t cell) { return plan.pixelOf[cell]; });
-  const bool anyFlexible = std::any_of(pixels_.begin(), pixels_.end(), Flexible);
-  std::vector<uint16_t>& continuing = spare_;
-  if (anyFlexible) {
-    continuing = pixels_;
-    PreferContinuingRuns(continuing, plan.transparent);
-    PreferTransparentRuns(pixels_);
-  }
   data.clear();
-  lzw_.Encode(pixels_, plan.transparent, plan.minCodeSize, true, data);
-  if (anyFlexible) {
-    spareData_.clear();
-    lzw_.Encode(continuing, plan.transparent, plan.minCodeSize, false, spareData_);
-    if (spareData_.size() < data.size()) std::swap(data, spareData_);
+  if (!std::any_of(pixels_.begin(), pixels_.end(), Flexible)) {
+    lzw_.Encode(pixels_, plan.transparent, plan.minCodeSize, true, data);
+    return;
   }
-  return data.size();
+  spare_ = pixels_;
+  PreferTransparentRuns(pixels_);
+  PreferContinuingRuns(spare_, plan.transparent);
+  lzw_.Encode(pixels_, plan.transparent, plan.minCodeSize, true, data);
+  spareData_.clear();
+  lzw_.Encode(spare_, plan.transparent, plan.minCodeSize, false, spareData_);
+  if (spareData_.size() < data.size()) std::swap(data, spareData_);
 }
 
 }  // namespace tolmerak

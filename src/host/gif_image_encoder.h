@@ -3,7 +3,7 @@
 // index each pixel is written as, and the LZW data.
 //
 // An image uses the global table when that holds its colours or has room for them, and its own
-// small table when that has no room, or when the own table's shorter codes make up for its size.
+// small table otherwise.
 // A pixel that looks the same as before may be written as the transparent index or as its own
 // colour, whichever compresses better.
 
@@ -65,13 +65,12 @@ class GifImageEncoder {
   static std::optional<Plan> ThroughGlobal(const Usage& usage, const ColourTable& colours,
                                            const GlobalTable& global);
   static Plan ThroughLocal(const Usage& usage, const ColourTable& colours);
-  // The image data of `plan` in `data`; returns its size.
-  size_t Compress(const CanvasChange& change, const Plan& plan, std::vector<uint8_t>& data);
+  // The image data of `plan` in `data`.
+  void Compress(const CanvasChange& change, const Plan& plan, std::vector<uint8_t>& data);
 
   LzwEncoder lzw_;
   std::vector<uint16_t> pixels_;
   std::vector<uint16_t> spare_;
-  std::vector<uint8_t> other_;
   std::vector<uint8_t> spareData_;
 };
 
