@@ -32,30 +32,29 @@ void LzwEncoder::Encode(std::span<const uint16_t> pixels, int transparent, int m
       previous = kNone;
       match = Longest(previous, at);
     }
-    matched = false;
-    if (lookAhead && match.shorterCode != kNone && match.end < pixels.size()) {
-      const Match after = Longest(match.code, match.end);
-      const Match afterShorter = Longest(match.shorterCode, match.shorterEnd);
-      if (afterShorter.end > after.end) {
-        match.code = match.shorterCode;
-        match.end = match.shorterEnd;
-      }
-      const Match& next = afterShorter.end > after.end ? afterShorter : after;
-      Put(match.code);
-      previous = match.code;
-      at = match.end;
-      match = next;
-      matched = true;
-      continue;
-    }
+    Match next;
+    matched = lookAhead && LookAhead(match, next);
     Put(match.code);
     previous = match.code;
     at = match.end;
+    if (matched) match = next;
   }
   if (previous != kNone) Grow(previous, kNone);
   Put(clearCode_ + 1);
   ClearTable();
   Finish();
+}
+
+bool LzwEncoder::LookAhead(Match& match, Match& next) const {
+  if (match.shorterCode == kNone || match.end == pixels_.size()) return false;
+  next = Longest(match.code, match.end);
+  const Match afterShorter = Longest(match.shorterCode, match.shorterEnd);
+  if (afterShorter.end > next.end) {
+    match.code = match.shorterCode;
+    match.end = match.shorterEnd;
+    next = afterShorter;
+  }
+  return true;
 }
 
 LzwEncoder::Match LzwEncoder::Longest(int previous, size_t at) const {

@@ -50,6 +50,9 @@ class LzwEncoder {
   // will add can be matched already.
   Match Longest(int previous, size_t at) const;
   Match LongestFrom(int first, size_t at) const;
+  // Whether to look at the match after `match`, finding it in `next`: if the match one pixel
+  // shorter lets the one after it reach further, `match` becomes that shorter one.
+  bool LookAhead(Match& match, Match& next) const;
 
   // The codes a new table starts with: one per index, the clear code and the end code.
   void Start(int minCodeSize, std::vector<uint8_t>& out);
