@@ -32,8 +32,8 @@ struct Presented {
 };
 
 void Record(const std::filesystem::path& file, const std::vector<Presented>& presented,
-            Nanos finish) {
-  auto recorder = MakeGifRecorder(file);
+            Nanos finish, Nanos from = {}) {
+  auto recorder = MakeGifRecorder(file, from);
   for (const Presented& p : presented) recorder->Frame(p.picture.View(), p.at);
   recorder->Finish(finish);
 }
@@ -164,6 +164,7 @@ struct SamplingCase {
   std::vector<std::pair<int, uint8_t>> presented;  // milliseconds, colour of the whole picture
   int finishMs;
   std::vector<std::pair<uint8_t, int>> images;  // colour shown, delay in hundredths
+  int fromMs = 0;                               // where the recording starts
 };
 
 void PrintTo(const SamplingCase& c, std::ostream* os) { *os << c.name; }
@@ -177,7 +178,7 @@ TEST_P(GifSampling, ImagesAndDelays) {
     presented.push_back({milliseconds(ms), MakePicture(VideoMode::k13h, colour)});
   }
   TempFolder folder;
-  Record(folder / "run.gif", presented, milliseconds(c.finishMs));
+  Record(folder / "run.gif", presented, milliseconds(c.finishMs), milliseconds(c.fromMs));
   const auto gif = ReadGif(folder / "run.gif");
   ASSERT_TRUE(gif);
   ASSERT_EQ(gif->frames.size(), c.images.size());
@@ -206,7 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
         SamplingCase{
             "LastPictureAfterTheLastSampleStillShown", {{0, 1}, {95, 2}}, 98, {{1, 10}, {2, 2}}},
         SamplingCase{"EndRoundedToHundredths", {{0, 1}}, 1235, {{1, 124}}},
-        SamplingCase{"RunEndingAtOnce", {{0, 1}}, 0, {{1, 2}}}),
+        SamplingCase{"RunEndingAtOnce", {{0, 1}}, 0, {{1, 2}}},
+        // From 200 ms on: the picture of 100 ms first, for the samples up to the one of 250 ms.
+        SamplingCase{
+            "RecordingFromLater", {{0, 1}, {100, 2}, {250, 3}}, 400, {{2, 6}, {3, 14}}, 200},
+        SamplingCase{
+            "RecordingFromAPicture", {{0, 1}, {200, 2}, {210, 3}}, 300, {{2, 2}, {3, 8}}, 200},
+        SamplingCase{"RunEndingBeforeTheRecordingStarts", {{0, 1}, {100, 2}}, 150, {{2, 2}}, 200}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Noise that stays as it was between two changed corners: written transparent, it costs next to

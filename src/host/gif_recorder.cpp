@@ -1,6 +1,7 @@
 // --record FILE.gif: the run as one animated GIF that looks like the window. The picture is
-// sampled 50 times a second of run time; a sample shows the last picture presented at or before
-// it, and samples that look alike make one image shown longer. Images are written as soon as
+// sampled 50 times a second of run time from where the recording starts (--record-from); a sample
+// shows the last picture presented at or before it, and samples that look alike make one image
+// shown longer. Images are written as soon as
 // their delay is known, so at most one waits in memory.
 
 #include <algorithm>
@@ -26,7 +27,7 @@ int64_t Hundredths(Nanos t) { return (t.count() + kHundredthNanos / 2) / kHundre
 
 class GifRecorder final : public FrameSink {
  public:
-  explicit GifRecorder(const std::filesystem::path& file) : file_(file) {}
+  GifRecorder(const std::filesystem::path& file, Nanos from) : file_(file), from_(from) {}
 
   ~GifRecorder() override {
     if (done_) return;
@@ -40,7 +41,7 @@ class GifRecorder final : public FrameSink {
   void Frame(const Picture& picture, Nanos at) override {
     if (done_) return;
     Guarded([&] {
-      SampleBefore(at);
+      SampleBefore(at - from_);
       latest_.Assign(picture);
       haveLatest_ = true;
       latestSampled_ = false;
@@ -51,12 +52,12 @@ class GifRecorder final : public FrameSink {
   void Finish(Nanos at) override {
     if (done_) return;
     Guarded([&] {
-      at = std::max(at, lastAt_);
-      SampleBefore(at);
+      const Nanos end = std::max(at, lastAt_) - from_;
+      SampleBefore(end);
       // The last picture is always shown, even when it came after the last sample.
       if (haveLatest_ && !latestSampled_) Sample();
       if (!begun_) WriteBlackScreen();
-      WritePending(std::max(Hundredths(at), pendingStart_ + kSampleHundredths));
+      WritePending(std::max(Hundredths(end), pendingStart_ + kSampleHundredths));
       file_.Close();
     });
     done_ = true;
@@ -75,7 +76,8 @@ class GifRecorder final : public FrameSink {
     }
   }
 
-  // Takes every sample before `at`: they show the latest picture.
+  // Takes every sample before `at` (after the start of the recording; before it there are
+  // none): they show the latest picture.
   void SampleBefore(Nanos at) {
     if (!haveLatest_) return;
     if (!latestSampled_ && nextSample_ * kSampleNanos < at.count()) Sample();
@@ -146,6 +148,7 @@ class GifRecorder final : public FrameSink {
   }
 
   GifFile file_;
+  Nanos from_;  // where in the run the recording starts
   GlobalTable global_;
   GifCanvas canvas_;
   bool begun_ = false;
@@ -163,8 +166,8 @@ class GifRecorder final : public FrameSink {
 
 }  // namespace
 
-std::unique_ptr<FrameSink> MakeGifRecorder(const std::filesystem::path& file) {
-  return std::make_unique<GifRecorder>(file);
+std::unique_ptr<FrameSink> MakeGifRecorder(const std::filesystem::path& file, Nanos from) {
+  return std::make_unique<GifRecorder>(file, from);
 }
 
 }  // namespace tolmerak
