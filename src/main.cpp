@@ -8,7 +8,8 @@
 #include "host/command_line.h"
 #include "host/drive_c.h"
 #include "host/headless_host.h"
-#include "host/terminal.h"
+#include "host/terminal_keys.h"
+#include "host/window_host.h"
 
 namespace tolmerak {
 namespace {
@@ -79,6 +80,21 @@ int Main(int argc, char** argv) {
   }
 
   Capture capture;
+  const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
+  std::unique_ptr<Host> host;
+  if (options.headless) {
+    host = std::make_unique<HeadlessHost>(std::move(options.keys), capture);
+  } else {
+    try {
+      host = std::make_unique<WindowHost>(
+          WindowOptions{options.fullscreen, options.renderer, options.captureDir}, capture);
+    } catch (const NoDisplay& e) {
+      std::cerr << "tolmerak: " << e.what() << "\n";
+      return 2;
+    }
+  }
+  // The capture files are opened once there is somewhere to run, so that a run that cannot start
+  // leaves none behind.
   try {
     if (options.frames) capture.Add(MakeFramesWriter(*options.frames));
     if (options.record) capture.Add(MakeGifRecorder(*options.record, options.recordFrom));
@@ -87,13 +103,7 @@ int Main(int argc, char** argv) {
     return 2;
   }
 
-  const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
-  if (!options.headless) {
-    std::cerr << "tolmerak: the window is not built yet; use --headless\n";
-    return 2;
-  }
-  HeadlessHost host(std::move(options.keys), capture);
-  Pc pc(host, timeOfDay, driveC);
+  Pc pc(*host, timeOfDay, driveC);
   Program program(pc);
   return RunProgram(program, capture);
 }

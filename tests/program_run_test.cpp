@@ -1,61 +1,16 @@
-// The built program run as a process: exit status, standard output and standard error.
+// The program's exit status and messages for drives C good and bad.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "run_process.h"
 #include "temp_drive.h"
-
-extern char** environ;
 
 namespace tolmerak {
 namespace {
 
+using testing::Outcome;
+using testing::RunProgram;
 using testing::TempDrive;
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the program headless at noon with `args`, from `cwd`, standard input closed.
-Outcome RunProgram(const std::vector<std::string>& args, const std::filesystem::path& outDir) {
-  std::vector<std::string> argv = {TOLMERAK_BINARY, "--headless", "--start-time", "12:00:00"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-
-  const std::string out = (outDir / "stdout").string(), err = (outDir / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  Outcome o;
-  const int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    ADD_FAILURE() << "could not start " << cargv[0];
-    return o;
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  o.out = Slurp(out);
-  o.err = Slurp(err);
-  return o;
-}
 
 std::string StopText(const std::string& message, const char* address) {
   return "\r\n" + message + " in line No line number in module TOLMERAK at address " + address +

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/terminal.h"
+#include "host/terminal_keys.h"
 
 namespace tolmerak {
 
@@ -20,6 +20,7 @@ void HeadlessHost::WaitUntil(Nanos until) {
 }
 
 std::optional<InputEvent> HeadlessHost::NextEvent() {
+  if (const auto signal = signals_.TakeSignal()) return InputEvent{*signal, {}};
   if (script_.empty() || script_.front().at > now_) return std::nullopt;
   InputEvent event = script_.front().event;
   script_.pop_front();
@@ -27,8 +28,10 @@ std::optional<InputEvent> HeadlessHost::NextEvent() {
 }
 
 void HeadlessHost::WaitForAnyKey() {
-  if (!ConsoleIsTerminal()) return;
-  while (!WaitForTerminalKey(std::chrono::hours(1))) {
+  // A signal ends the wait as well: SIGTERM asks for the end, SIGINT for another break.
+  TerminalKeys terminal;
+  while (terminal.Available() && !terminal.WaitForKey(std::chrono::milliseconds(100)) &&
+         !signals_.TakeSignal()) {
   }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The PC without a window, on virtual time: the clock starts at zero and moves only when the PC
-// idles or waits for a retrace, so the same key script always gives the same frames.
+// idles or waits for a retrace, so the same key script always gives the same frames. SIGINT in
+// the terminal is the break and SIGTERM ends the run, as in the window.
 
 #include <deque>
 #include <vector>
 
 #include "host/capture.h"
+#include "host/signal_watch.h"
 #include "platform/host.h"
 
 namespace tolmerak {
@@ -30,6 +32,7 @@ class HeadlessHost : public Host {
  private:
   std::deque<ScriptedInput> script_;
   Capture& capture_;
+  SignalWatch signals_;
   Nanos now_{0};
 };
 

@@ -16,26 +16,36 @@ int64_t LinesPerFrame(VideoMode mode) { return mode == VideoMode::k13h ? 449 : 5
 // Calls of the clock or the keyboard in a row, with nothing else happening, that make a wait.
 constexpr int kIdleAfter = 3;
 
+// Frame k of the current mode starts at k * lines * 800 / 25.175e6 seconds after the start of
+// the run, rounded up to the nanosecond.
+struct FrameClock {
+  __int128 dotNanosPerFrame;  // dots a frame, times 10^9
+
+  explicit FrameClock(VideoMode mode)
+      : dotNanosPerFrame(static_cast<__int128>(LinesPerFrame(mode) * kDotsPerLine) *
+                         1'000'000'000) {}
+
+  int64_t FrameAt(Nanos t) const {
+    return static_cast<int64_t>(static_cast<__int128>(t.count()) * kDotClockHz / dotNanosPerFrame);
+  }
+  Nanos Start(int64_t frame) const {
+    return Nanos(static_cast<int64_t>((frame * dotNanosPerFrame + kDotClockHz - 1) / kDotClockHz));
+  }
+};
+
 }  // namespace
 
 Pc::Pc(Host& host, Nanos timeOfDayAtStart, std::filesystem::path driveC)
     : files(std::move(driveC)), host_(host), clock_(timeOfDayAtStart) {}
 
 Nanos Pc::RetraceStart(Nanos now) const {
-  // Frame k starts at k * lines * 800 / 25.175e6 seconds, computed exactly.
-  const __int128 dotsPerFrame = LinesPerFrame(vga.Mode()) * kDotsPerLine;
-  const __int128 frame =
-      static_cast<__int128>(now.count()) * kDotClockHz / (dotsPerFrame * 1'000'000'000);
-  const __int128 start = (frame * dotsPerFrame * 1'000'000'000 + kDotClockHz - 1) / kDotClockHz;
-  return Nanos(static_cast<int64_t>(start));
+  const FrameClock frames(vga.Mode());
+  return frames.Start(frames.FrameAt(now));
 }
 
 Nanos Pc::NextRetrace(Nanos now) const {
-  const __int128 dotsPerFrame = LinesPerFrame(vga.Mode()) * kDotsPerLine;
-  const __int128 frame =
-      static_cast<__int128>(now.count()) * kDotClockHz / (dotsPerFrame * 1'000'000'000) + 1;
-  const __int128 start = (frame * dotsPerFrame * 1'000'000'000 + kDotClockHz - 1) / kDotClockHz;
-  return Nanos(static_cast<int64_t>(start));
+  const FrameClock frames(vga.Mode());
+  return frames.Start(frames.FrameAt(now) + 1);
 }
 
 void Pc::PumpEvents() {

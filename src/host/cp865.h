@@ -1,0 +1,19 @@
+#pragma once
+// Text typed into the window arrives as UTF-8; the PC's keyboard buffer holds code page 865.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolmerak {
+
+// The code page 865 byte that shows `codePoint`, or nothing when the code page has no such
+// character. Control characters have no byte here: they come from their keys, not from text.
+std::optional<uint8_t> Cp865FromUnicode(char32_t codePoint);
+
+// Every character of `utf8` that code page 865 can show, as its bytes. Characters it can't show
+// and malformed sequences are dropped.
+std::string Utf8ToCp865(std::string_view utf8);
+
+}  // namespace tolmerak

@@ -1,0 +1,177 @@
+// Recordings of whole runs: the GIF shows what was presented, and it survives a run that ends
+// early, by an error stop or a signal.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "capture_helpers.h"
+#include "demo/run_demo.h"
+#include "host/capture.h"
+#include "run_process.h"
+#include "temp_drive.h"
+#include "test_host.h"
+
+namespace tolmerak {
+namespace {
+
+using testing::DecodedGif;
+using testing::GifPlayer;
+using testing::RunProgram;
+using testing::SignalWhen;
+using testing::TempDrive;
+using testing::TempFolder;
+using testing::TestMachine;
+using testing::TestPicture;
+
+struct FrameRow {
+  int number;
+  double seconds;
+  std::string mode;
+};
+
+std::vector<FrameRow> ReadFramesTsv(const std::filesystem::path& file) {
+  std::vector<FrameRow> rows;
+  std::ifstream in(file);
+  FrameRow row;
+  while (in >> row.number >> row.seconds >> row.mode) rows.push_back(row);
+  return rows;
+}
+
+TestPicture FromPng(const std::filesystem::path& file) {
+  const auto png = testing::ReadPng(file);
+  TestPicture picture;
+  if (!png) return picture;
+  picture.width = png->width;
+  picture.height = png->height;
+  picture.mode = png->width == 640 ? VideoMode::k12h : VideoMode::k13h;
+  picture.pixels = png->indices;
+  for (size_t i = 0; i < png->palette.size(); ++i) {
+    const uint32_t c = png->palette[i];  // 8 bits a component, widened from the DAC's 6
+    picture.palette[i] = {static_cast<uint8_t>(c >> 18 & 63), static_cast<uint8_t>(c >> 10 & 63),
+                          static_cast<uint8_t>(c >> 2 & 63)};
+  }
+  return picture;
+}
+
+// A frame as presented: when, and how to get its picture.
+struct Shown {
+  double seconds;
+  std::function<TestPicture()> picture;
+};
+
+std::vector<Shown> FramesOnDisk(const std::filesystem::path& framesDir) {
+  std::vector<Shown> shown;
+  for (const FrameRow& row : ReadFramesTsv(framesDir / "frames.tsv")) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%06d.png", row.number);
+    shown.push_back({row.seconds, [file = framesDir / name] { return FromPng(file); }});
+  }
+  return shown;
+}
+
+// Plays the GIF and checks that every image shows, scaled to the 640 × 480 canvas, the frame
+// that was on screen at its time; returns the recording's length in seconds.
+double ExpectGifShows(const std::filesystem::path& gifFile, const std::vector<Shown>& frames) {
+  const auto gif = testing::ReadGif(gifFile);
+  EXPECT_FALSE(frames.empty());
+  if (!gif || frames.empty()) return -1;
+  EXPECT_EQ(gif->width, 640);
+  EXPECT_EQ(gif->height, 480);
+  GifPlayer player(*gif);
+  size_t current = 0;
+  std::vector<uint32_t> expected;
+  int mismatches = 0;
+  for (size_t i = 0; i < gif->frames.size(); ++i) {
+    player.Play(i);
+    const double t = gif->frames[i].start / 100.0 + 1e-9;
+    size_t shown = current;
+    while (shown + 1 < frames.size() && frames[shown + 1].seconds <= t) ++shown;
+    if (expected.empty() || shown != current) {
+      current = shown;
+      expected = testing::OnCanvas(frames[current].picture());
+    }
+    if (player.Canvas() != expected && ++mismatches <= 3) {
+      ADD_FAILURE() << "image " << i << " at " << t << " s is not frame " << current + 1;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  return gif->Duration() / 100.0;
+}
+
+TEST(RecordingRun, TheWholeDemoAsPresented) {
+  TempFolder out;
+  TestMachine m({}, std::chrono::hours(12), TOLMERAK_SAMPLE_DRIVE);
+  m.capture.Add(MakeGifRecorder(out / "demo.gif"));
+  EXPECT_THROW(RunDemo(m.program), EndOfProgram);
+  m.capture.Finish(m.host.Now());
+  std::vector<Shown> frames;
+  for (const auto& f : m.frames) {
+    frames.push_back({std::chrono::duration<double>(f.at).count(), [&f] {
+                        TestPicture p;
+                        p.mode = f.mode;
+                        p.width = f.mode == VideoMode::k13h ? 320 : 640;
+                        p.height = f.mode == VideoMode::k13h ? 200 : 480;
+                        p.pixels = f.pixels;
+                        p.palette = f.palette;
+                        return p;
+                      }});
+  }
+  const double length = ExpectGifShows(out / "demo.gif", frames);
+  // Its length is the run's, to the hundredth.
+  EXPECT_NEAR(length, m.Seconds(), 0.011);
+}
+
+TEST(RecordingRun, AnErrorStopLeavesAValidRecordingOfTheRunSoFar) {
+  TempFolder out;
+  TempDrive empty;
+  const auto o = RunProgram({"--drive-c", empty.path().string(), "--record",
+                             (out / "stop.gif").string(), "--frames", (out / "frames").string()},
+                            out.path());
+  EXPECT_EQ(o.status, 1);
+  const double length = ExpectGifShows(out / "stop.gif", FramesOnDisk(out / "frames"));
+  // It stops at the autoexec listing, after the title (5 s) and the caption's 2 s hold.
+  EXPECT_NEAR(length, 7.05, 0.1);
+}
+
+// SIGTERM ends the program at once and cleanly; SIGINT is the break. Either way, the recording
+// holds everything up to then. The signal is sent once frames of the first fire are on disk.
+TEST(RecordingRun, ASignalInTheMiddleOfAFireLeavesAValidRecording) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    TempFolder out;
+    const auto tsv = out / "frames" / "frames.tsv";
+    const auto inFire = [&] {
+      const auto rows = ReadFramesTsv(tsv);
+      return !rows.empty() && rows.back().seconds > 32.0;
+    };
+    const auto o =
+        RunProgram({"--record", (out / "cut.gif").string(), "--frames", (out / "frames").string()},
+                   out.path(), SignalWhen{signal, inFire});
+    EXPECT_EQ(o.status, 0) << signal;
+    EXPECT_EQ(o.out, signal == SIGINT ? "*Break*" : "") << signal;
+    const auto rows = ReadFramesTsv(tsv);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LT(rows.back().seconds, 60.0) << "the run ended before the signal came";
+    const double length = ExpectGifShows(out / "cut.gif", FramesOnDisk(out / "frames"));
+    EXPECT_GE(length, rows.back().seconds - 0.03);
+  }
+}
+
+TEST(RecordingRun, ATargetThatCannotBeWrittenIsNamed) {
+  TempFolder out;
+  // A folder that cannot be made: its parent is a file.
+  std::ofstream(out / "file") << "x";
+  const std::string blocked = (out / "file" / "x.gif").string();
+  auto o = RunProgram({"--record", blocked}, out.path());
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.err.find(blocked), std::string::npos) << o.err;
+  // A full disk: the run stops with the file named, status 1, and the frames kept.
+  o = RunProgram({"--record", "/dev/full", "--frames", (out / "frames").string()}, out.path());
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("/dev/full"), std::string::npos) << o.err;
+  EXPECT_FALSE(ReadFramesTsv(out / "frames" / "frames.tsv").empty());
+}
+
+}  // namespace
+}  // namespace tolmerak

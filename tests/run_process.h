@@ -1,0 +1,85 @@
+#pragma once
+// The built program run as a process: exit status, standard output and standard error.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace tolmerak::testing {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+inline std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A signal sent to the program once a condition holds (checked every millisecond), or after
+// ten seconds at the latest.
+struct SignalWhen {
+  int signal = 0;
+  std::function<bool()> ready;
+};
+
+// Runs the program headless at noon with `args`, standard input closed, its output kept in
+// `outDir`.
+inline Outcome RunProgram(const std::vector<std::string>& args, const std::filesystem::path& outDir,
+                          std::optional<SignalWhen> send = std::nullopt) {
+  std::vector<std::string> argv = {TOLMERAK_BINARY, "--headless", "--start-time", "12:00:00"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  const std::string out = (outDir / "stdout").string(), err = (outDir / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  Outcome o;
+  const int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ADD_FAILURE() << "could not start " << cargv[0];
+    return o;
+  }
+  int wstatus = 0;
+  bool reaped = false;
+  if (send) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(reaped = waitpid(pid, &wstatus, WNOHANG) == pid)) {
+      if (send->ready() || std::chrono::steady_clock::now() > deadline) {
+        kill(pid, send->signal);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  if (!reaped) waitpid(pid, &wstatus, 0);
+  o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  o.out = Slurp(out);
+  o.err = Slurp(err);
+  return o;
+}
+
+}  // namespace tolmerak::testing
