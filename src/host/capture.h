@@ -1,6 +1,7 @@
 #pragma once
 // Capture watches what the host presents: every distinct frame as a PNG (--frames), the run as
-// an animated GIF (--record), and single screenshots. Only this layer knows libpng and giflib.
+// an animated GIF (--record), and single screenshots. Only this layer knows libpng; GIF files it
+// writes itself.
 
 #include <filesystem>
 #include <memory>
