@@ -97,7 +97,7 @@ int Main(int argc, char** argv) {
   // leaves none behind.
   try {
     if (options.frames) capture.Add(MakeFramesWriter(*options.frames));
-    if (options.record) capture.Add(MakeGifRecorder(*options.record));
+    if (options.record) capture.Add(MakeGifRecorder(*options.record, options.recordFrom));
   } catch (const CaptureError& e) {
     std::cerr << "tolmerak: error: " << e.what() << "\n";
     return 2;

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -140,6 +141,60 @@ std::optional<DecodedGif> ReadGif(const std::filesystem::path& file) {
   }
   DGifCloseFile(gif, &error);
   return decoded;
+}
+
+namespace {
+
+struct MemoryReader {
+  const std::vector<uint8_t>& bytes;
+  size_t at = 0;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* into, int length) {
+  auto* reader = static_cast<MemoryReader*>(gif->UserData);
+  const size_t count = std::min(static_cast<size_t>(length), reader->bytes.size() - reader->at);
+  std::memcpy(into, reader->bytes.data() + reader->at, count);
+  reader->at += count;
+  return static_cast<int>(count);
+}
+
+void PutWord(std::vector<uint8_t>& bytes, int value) {
+  bytes.push_back(static_cast<uint8_t>(value));
+  bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> DecodeImageData(const std::vector<uint8_t>& data, int width,
+                                                    int height) {
+  // A file of that one image: a 256-entry global table, then the image.
+  std::vector<uint8_t> file = {'G', 'I', 'F', '8', '9', 'a'};
+  PutWord(file, width);
+  PutWord(file, height);
+  file.insert(file.end(), {0xF7, 0, 0});
+  file.resize(file.size() + 3 * 256, 0);
+  file.push_back(0x2C);
+  for (const int value : {0, 0, width, height}) PutWord(file, value);
+  file.push_back(0);
+  file.insert(file.end(), data.begin(), data.end());
+  file.push_back(0x3B);
+
+  MemoryReader reader{file};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&reader, ReadFromMemory, &error);
+  if (gif == nullptr) {
+    ADD_FAILURE() << "cannot open the image: " << GifErrorString(error);
+    return std::nullopt;
+  }
+  std::optional<std::vector<uint8_t>> pixels;
+  if (DGifSlurp(gif) == GIF_ERROR || gif->ImageCount != 1) {
+    ADD_FAILURE() << "cannot decode the image: " << GifErrorString(gif->Error);
+  } else {
+    const GifByteType* raster = gif->SavedImages[0].RasterBits;
+    pixels.emplace(raster, raster + static_cast<size_t>(width) * static_cast<size_t>(height));
+  }
+  DGifCloseFile(gif, &error);
+  return pixels;
 }
 
 GifPlayer::GifPlayer(const DecodedGif& gif)

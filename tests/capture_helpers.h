@@ -72,6 +72,11 @@ struct DecodedGif {
 // Reads every image of a GIF; fails the test and returns nothing if it does not decode.
 std::optional<DecodedGif> ReadGif(const std::filesystem::path& file);
 
+// Decodes one image's LZW data (minimum code size, sub-blocks, terminator) of width × height
+// pixels with giflib; fails the test and returns nothing if it does not decode.
+std::optional<std::vector<uint8_t>> DecodeImageData(const std::vector<uint8_t>& data, int width,
+                                                    int height);
+
 // Plays the frames one by one onto a canvas, as a viewer would.
 class GifPlayer {
  public:

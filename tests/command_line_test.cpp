@@ -49,6 +49,25 @@ int Parse(std::vector<const char*> args) {
   return result.options ? -1 : result.exitStatus;
 }
 
+// Parses argv that must parse.
+Options ParseOptions(std::vector<const char*> args) {
+  args.insert(args.begin(), "tolmerak");
+  ParseResult result = ParseCommandLine(static_cast<int>(args.size()), args.data());
+  EXPECT_TRUE(result.options);
+  return result.options.value_or(Options{});
+}
+
+TEST(CommandLine, RecordFrom) {
+  EXPECT_EQ(ParseOptions({"--record", "fire.gif"}).recordFrom, Nanos(0));
+  EXPECT_EQ(ParseOptions({"--record", "fire.gif", "--record-from", "28.6"}).recordFrom,
+            milliseconds(28600));
+  EXPECT_EQ(ParseOptions({"--record-from", "3", "--record", "fire.gif"}).recordFrom, seconds(3));
+  for (const char* bad : {"", "-1", "soon", "1e99", "nan", "2s"}) {
+    EXPECT_EQ(Parse({"--record", "fire.gif", "--record-from", bad}), 2) << bad;
+  }
+  EXPECT_EQ(Parse({"--record-from", "3"}), 2);  // nothing to record
+}
+
 TEST(CommandLine, BadOptionsAreStatusTwoAndHelpIsZero) {
   EXPECT_EQ(Parse({"--headless", "--start-time", "12:00:00", "--keys", "1,2:esc"}), -1);
   EXPECT_EQ(Parse({"--help"}), 0);

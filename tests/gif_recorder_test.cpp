@@ -1,11 +1,13 @@
 // The GIF recording: what a viewer plays back, sample by sample, against what was presented.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "capture_helpers.h"
 #include "host/capture.h"
@@ -30,8 +32,8 @@ struct Presented {
 };
 
 void Record(const std::filesystem::path& file, const std::vector<Presented>& presented,
-            Nanos finish) {
-  auto recorder = MakeGifRecorder(file);
+            Nanos finish, Nanos from = {}) {
+  auto recorder = MakeGifRecorder(file, from);
   for (const Presented& p : presented) recorder->Frame(p.picture.View(), p.at);
   recorder->Finish(finish);
 }
@@ -129,7 +131,8 @@ TEST(GifRecorder, ShowsEveryPresentedPictureAtTheSampledTimes) {
   EXPECT_EQ(gif->Duration(), (finish.count() + 5'000'000) / 10'000'000);
   ExpectSamplesShowPresented(*gif, presented, finish);
 
-  // Each image covers exactly the pixels that change, and leaves the others inside it alone.
+  // Each image covers exactly the pixels that change; only pixels that stay as they were may be
+  // transparent.
   GifPlayer player(*gif);
   for (size_t f = 0; f < gif->frames.size(); ++f) {
     const std::vector<uint32_t> before = player.Canvas();
@@ -145,10 +148,12 @@ TEST(GifRecorder, ShowsEveryPresentedPictureAtTheSampledTimes) {
     for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < frame.width; ++x) {
         const size_t c = static_cast<size_t>((frame.top + y) * 640 + frame.left + x);
-        const bool same = before[c] == player.Canvas()[c];
         const bool kept =
             frame.indices[static_cast<size_t>(y * frame.width + x)] == frame.transparent;
-        ASSERT_EQ(same, kept) << "frame " << f << " at (" << x << ", " << y << ")";
+        if (kept) {
+          ASSERT_EQ(before[c], player.Canvas()[c])
+              << "frame " << f << " at (" << x << ", " << y << ")";
+        }
       }
     }
   }
@@ -159,6 +164,7 @@ struct SamplingCase {
   std::vector<std::pair<int, uint8_t>> presented;  // milliseconds, colour of the whole picture
   int finishMs;
   std::vector<std::pair<uint8_t, int>> images;  // colour shown, delay in hundredths
+  int fromMs = 0;                               // where the recording starts
 };
 
 void PrintTo(const SamplingCase& c, std::ostream* os) { *os << c.name; }
@@ -172,7 +178,7 @@ TEST_P(GifSampling, ImagesAndDelays) {
     presented.push_back({milliseconds(ms), MakePicture(VideoMode::k13h, colour)});
   }
   TempFolder folder;
-  Record(folder / "run.gif", presented, milliseconds(c.finishMs));
+  Record(folder / "run.gif", presented, milliseconds(c.finishMs), milliseconds(c.fromMs));
   const auto gif = ReadGif(folder / "run.gif");
   ASSERT_TRUE(gif);
   ASSERT_EQ(gif->frames.size(), c.images.size());
@@ -201,36 +207,38 @@ INSTANTIATE_TEST_SUITE_P(
         SamplingCase{
             "LastPictureAfterTheLastSampleStillShown", {{0, 1}, {95, 2}}, 98, {{1, 10}, {2, 2}}},
         SamplingCase{"EndRoundedToHundredths", {{0, 1}}, 1235, {{1, 124}}},
-        SamplingCase{"RunEndingAtOnce", {{0, 1}}, 0, {{1, 2}}}),
+        SamplingCase{"RunEndingAtOnce", {{0, 1}}, 0, {{1, 2}}},
+        // From 200 ms on: the picture of 100 ms first, for the samples up to the one of 250 ms.
+        SamplingCase{
+            "RecordingFromLater", {{0, 1}, {100, 2}, {250, 3}}, 400, {{2, 6}, {3, 14}}, 200},
+        SamplingCase{
+            "RecordingFromAPicture", {{0, 1}, {200, 2}, {210, 3}}, 300, {{2, 2}, {3, 8}}, 200},
+        SamplingCase{"RunEndingBeforeTheRecordingStarts", {{0, 1}, {100, 2}}, 150, {{2, 2}}, 200}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GifRecorder, UnchangedPixelsInsideTheRectangleAreTransparent) {
+// Noise that stays as it was between two changed corners: written transparent, it costs next to
+// nothing.
+TEST(GifRecorder, UnchangedNoiseInsideTheRectangleIsLeftTransparent) {
   TestPicture a = MakePicture(VideoMode::k13h, 5);
+  std::mt19937 random(7);
+  for (int y = 50; y < 100; ++y) {
+    for (int x = 100; x < 220; ++x) a.at(x, y) = static_cast<uint8_t>(random() % 256);
+  }
   TestPicture b = a;
-  b.Fill(100, 50, 10, 5, 3);
-  b.at(104, 52) = 5;
+  b.at(100, 50) = static_cast<uint8_t>(a.at(100, 50) + 1);
+  b.at(219, 99) = static_cast<uint8_t>(a.at(219, 99) + 1);
   TempFolder folder;
   Record(folder / "run.gif", {{Nanos(0), a}, {milliseconds(20), b}}, milliseconds(40));
   const auto gif = ReadGif(folder / "run.gif");
   ASSERT_TRUE(gif);
   ASSERT_EQ(gif->frames.size(), 2u);
   const testing::GifFrame& frame = gif->frames[1];
-  // Columns 100 to 109 are canvas columns 200 to 219, rows 50 to 54 canvas rows 120 to 131.
-  EXPECT_EQ(frame.left, 200);
-  EXPECT_EQ(frame.top, 120);
-  EXPECT_EQ(frame.width, 20);
-  EXPECT_EQ(frame.height, 12);
-  EXPECT_EQ(frame.localSize, 0);
+  // Columns 100 to 219 are canvas columns 200 to 439, rows 50 to 99 canvas rows 120 to 239.
+  EXPECT_EQ((std::array<int, 4>{frame.left, frame.top, frame.width, frame.height}),
+            (std::array<int, 4>{200, 120, 240, 120}));
   ASSERT_GE(frame.transparent, 0);
-  EXPECT_NE(frame.transparent, 3);
-  int kept = 0;
-  for (const uint8_t index : frame.indices) {
-    EXPECT_TRUE(index == 3 || index == frame.transparent);
-    kept += index == frame.transparent;
-  }
-  // Picture pixel (104, 52) is canvas columns 208 and 209, rows 125 to 127 (52 * 2.4 = 124.8,
-  // 53 * 2.4 = 127.2).
-  EXPECT_EQ(kept, 6);
+  const auto kept = std::count(frame.indices.begin(), frame.indices.end(), frame.transparent);
+  EXPECT_GT(kept, static_cast<long>(frame.indices.size() * 9 / 10));
   GifPlayer player(*gif);
   player.Play(0);
   player.Play(1);
@@ -276,17 +284,86 @@ TEST(GifRecorder, DacChangesAreComparedAsTheyLook) {
   ASSERT_TRUE(gif);
   ASSERT_EQ(gif->frames.size(), 3u);
   const testing::GifFrame& changed = gif->frames[1];
-  EXPECT_GT(changed.localSize, 5);
   EXPECT_EQ((std::array<int, 4>{changed.left, changed.top, changed.width, changed.height}),
             (std::array<int, 4>{60, 96, 20, 24}));
   EXPECT_EQ(gif->frames[1].delay, 4);  // the unseen change makes no image
-  EXPECT_EQ(gif->frames[2].localSize, 0);
   GifPlayer player(*gif);
   player.Play(0);
   player.Play(1);
   EXPECT_EQ(player.Canvas(), OnCanvas(ramp));
   player.Play(2);
   EXPECT_EQ(player.Canvas(), OnCanvas(a));
+}
+
+// Every 20 ms a picture whose ten coloured pixels all show colours not seen before.
+std::vector<Presented> NewColoursEachTime(int count) {
+  TestPicture picture = MakePicture(VideoMode::k13h, 0);
+  for (int j = 1; j <= 10; ++j) picture.at(j, 0) = static_cast<uint8_t>(j);
+  std::vector<Presented> presented;
+  for (int k = 0; k < count; ++k) {
+    for (int j = 1; j <= 10; ++j) {
+      picture.palette[static_cast<size_t>(j)] = {static_cast<uint8_t>(k + 1),
+                                                 static_cast<uint8_t>(j), 33};
+    }
+    presented.push_back({milliseconds(20 * k), picture});
+  }
+  return presented;
+}
+
+TEST(GifRecorder, ColoursTakeGlobalEntriesWhileThereIsRoom) {
+  const std::vector<Presented> presented = NewColoursEachTime(30);
+  const Nanos finish = milliseconds(20 * 30);
+  TempFolder folder;
+  Record(folder / "run.gif", presented, finish);
+  const auto gif = ReadGif(folder / "run.gif");
+  ASSERT_TRUE(gif);
+  EXPECT_EQ(gif->globalSize, 256);
+  ExpectSamplesShowPresented(*gif, presented, finish);
+  // Black and ten colours a picture, in the order they came: 25 pictures fill 251 entries, and
+  // the next ten colours have no room.
+  ASSERT_EQ(gif->frames.size(), 30u);
+  for (size_t f = 0; f < gif->frames.size(); ++f) {
+    EXPECT_EQ(gif->frames[f].localSize > 0, f >= 25) << "frame " << f;
+  }
+  const std::vector<uint32_t>& global = gif->frames[0].colours;
+  for (size_t k = 0; k < 25; ++k) {
+    for (size_t j = 1; j <= 10; ++j) {
+      EXPECT_NE(
+          std::find(global.begin(), global.end(), testing::Colour(presented[k].picture.palette[j])),
+          global.end())
+          << "picture " << k << ", entry " << j;
+    }
+  }
+}
+
+// A pipe cannot be rewritten: the global table is the first picture's DAC from the start.
+TEST(GifRecorder, IntoAPipeTheGlobalTableIsTheFirstDac) {
+  const std::vector<Presented> presented = NewColoursEachTime(5);
+  const Nanos finish = milliseconds(100);
+  TempFolder folder;
+  const std::filesystem::path pipe = folder / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+  std::thread reader([&] {
+    std::ifstream in(pipe, std::ios::binary);
+    std::ofstream out(folder / "run.gif", std::ios::binary);
+    out << in.rdbuf();
+  });
+  try {
+    Record(pipe, presented, finish);
+  } catch (...) {
+    std::ofstream{pipe};  // lets the reader go
+    reader.join();
+    throw;
+  }
+  reader.join();
+  const auto gif = ReadGif(folder / "run.gif");
+  ASSERT_TRUE(gif);
+  ExpectSamplesShowPresented(*gif, presented, finish);
+  ASSERT_FALSE(gif->frames.empty());
+  for (size_t i = 0; i < 256; ++i) {
+    ASSERT_EQ(gif->frames[0].colours[i], testing::Colour(presented[0].picture.palette[i]))
+        << "entry " << i;
+  }
 }
 
 TEST(GifRecorder, ModeChangeWritesOnlyWhatLooksDifferent) {

@@ -158,6 +158,21 @@ TEST(RecordingRun, ASignalInTheMiddleOfAFireLeavesAValidRecording) {
   }
 }
 
+// --record-from: the recording starts 30.4 seconds in, with the frame on screen then, and ends
+// at the break, which the fire sees within a frame.
+TEST(RecordingRun, FromLaterInTheRun) {
+  TempFolder out;
+  const auto o = RunProgram({"--record", (out / "part.gif").string(), "--record-from", "30.4",
+                             "--frames", (out / "frames").string(), "--keys", "33:ctrl-break"},
+                            out.path());
+  EXPECT_EQ(o.status, 0);
+  std::vector<Shown> frames = FramesOnDisk(out / "frames");
+  for (Shown& frame : frames) frame.seconds -= 30.4;
+  const double length = ExpectGifShows(out / "part.gif", frames);
+  EXPECT_GE(length, 2.6);
+  EXPECT_LE(length, 2.63);
+}
+
 TEST(RecordingRun, ATargetThatCannotBeWrittenIsNamed) {
   TempFolder out;
   // A folder that cannot be made: its parent is a file.

@@ -1,6 +1,7 @@
 #pragma once
 // Capture watches what the host presents: every distinct frame as a PNG (--frames), the run as
-// an animated GIF (--record), and single screenshots. Only this layer knows libpng and giflib.
+// an animated GIF (--record), and single screenshots. Only this layer knows libpng; GIF files it
+// writes itself.
 
 #include <filesystem>
 #include <memory>
@@ -32,9 +33,10 @@ class FrameSink {
 // frame: number, seconds since the start, mode. Creates DIR; throws CaptureError if it can't.
 std::unique_ptr<FrameSink> MakeFramesWriter(const std::filesystem::path& dir);
 
-// The run as one animated GIF on a 640 × 480 canvas. Opens the file at once; throws CaptureError
-// if it can't.
-std::unique_ptr<FrameSink> MakeGifRecorder(const std::filesystem::path& file);
+// The run as one animated GIF on a 640 × 480 canvas, from `from` into the run on: its first
+// image shows the picture presented last at or before then. Opens the file at once; throws
+// CaptureError if it can't.
+std::unique_ptr<FrameSink> MakeGifRecorder(const std::filesystem::path& file, Nanos from = {});
 
 // An 8-bit indexed PNG of the picture with the DAC palette and its pixel aspect (pHYs).
 void WritePng(const Picture& picture, const std::filesystem::path& file);

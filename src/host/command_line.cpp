@@ -56,6 +56,16 @@ std::optional<Nanos> ParseTimeOfDay(std::string_view text) {
   return hours(*h) + minutes(*m) + seconds(*s) + milliseconds(10 * hundredths);
 }
 
+std::optional<Nanos> ParseSeconds(std::string_view text) {
+  double seconds = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+      !(seconds >= 0 && seconds < 1e6)) {
+    return std::nullopt;
+  }
+  return Nanos(static_cast<int64_t>(seconds * 1e9 + 0.5));
+}
+
 std::optional<std::vector<ScriptedInput>> ParseKeyScript(std::string_view text) {
   std::vector<ScriptedInput> script;
   for (std::string_view entry : Split(text, ',')) {
@@ -63,16 +73,10 @@ std::optional<std::vector<ScriptedInput>> ParseKeyScript(std::string_view text) 
     const std::string_view timeText = entry.substr(0, colon);
     const std::string_view keyText =
         colon == std::string_view::npos ? std::string_view("space") : entry.substr(colon + 1);
-    double seconds = -1;
-    const auto [end, error] =
-        std::from_chars(timeText.data(), timeText.data() + timeText.size(), seconds);
-    if (timeText.empty() || error != std::errc{} || end != timeText.data() + timeText.size() ||
-        !(seconds >= 0 && seconds < 1e6)) {
-      return std::nullopt;
-    }
+    const auto at = ParseSeconds(timeText);
     const auto event = KeyByName(keyText);
-    if (!event) return std::nullopt;
-    script.push_back({Nanos(static_cast<int64_t>(seconds * 1e9 + 0.5)), *event});
+    if (!at || !event) return std::nullopt;
+    script.push_back({*at, *event});
   }
   return script;
 }
@@ -84,7 +88,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       "tolmerak"};
   app.set_version_flag("--version", std::string("tolmerak ") + TOLMERAK_VERSION_STRING);
   Options options;
-  std::string startTime, keys;
+  std::string startTime, keys, recordFrom;
   app.add_option("--drive-c", options.driveC, "Folder that is drive C (default: the sample drive)")
       ->type_name("DIR");
   app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (Alt+Enter or F11 toggle)");
@@ -98,6 +102,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("T[:KEY][,...]");
   app.add_option("--record", options.record, "Record the run as an animated GIF")
       ->type_name("FILE.gif");
+  const CLI::Option* recordFromOption =
+      app.add_option("--record-from", recordFrom,
+                     "Start the recording this many seconds into the run (default: 0)")
+          ->type_name("SECONDS");
   app.add_option("--frames", options.frames, "Write every distinct frame as a PNG, and frames.tsv")
       ->type_name("DIR");
   app.add_option("--capture-dir", options.captureDir, "Folder for F12 screenshots (default: .)")
@@ -132,6 +140,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
           keys + "'");
     if (!options.headless) return fail("--keys works only with --headless");
     options.keys = std::move(*script);
+  }
+  if (recordFromOption->count() > 0) {
+    const auto from = ParseSeconds(recordFrom);
+    if (!from) return fail("--record-from: expected seconds (0 or more), got '" + recordFrom + "'");
+    if (!options.record) return fail("--record-from works only with --record");
+    options.recordFrom = *from;
   }
   return {std::move(options), 0};
 }

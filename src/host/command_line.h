@@ -19,12 +19,16 @@ struct Options {
   std::optional<Nanos> startTime;
   std::vector<ScriptedInput> keys;
   std::optional<std::filesystem::path> record;
+  Nanos recordFrom{0};  // the recording starts this long into the run
   std::optional<std::filesystem::path> frames;
   std::filesystem::path captureDir = ".";
 };
 
 // "HH:MM:SS" or "HH:MM:SS.hh" as time since midnight.
 std::optional<Nanos> ParseTimeOfDay(std::string_view text);
+
+// Seconds as a decimal number, 0 or more and under a million.
+std::optional<Nanos> ParseSeconds(std::string_view text);
 
 // "T[:KEY][,...]": a key (space unless KEY names another) at T seconds after the start.
 std::optional<std::vector<ScriptedInput>> ParseKeyScript(std::string_view text);

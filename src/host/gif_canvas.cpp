@@ -6,8 +6,6 @@
 namespace tolmerak {
 namespace {
 
-constexpr uint16_t kUnchanged = 0x100;
-
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
 }  // namespace
@@ -32,7 +30,7 @@ void CanvasPicture::Assign(const Picture& picture) {
   }
 }
 
-bool GifCanvas::Change(const CanvasPicture& next, GifImage& image) {
+bool GifCanvas::Change(const CanvasPicture& next, GlobalTable& global, GifImage& image) {
   Box box;
   if (!hasShown_) {
     box = {0, 0, kCanvasWidth - 1, kCanvasHeight - 1};
@@ -43,7 +41,9 @@ bool GifCanvas::Change(const CanvasPicture& next, GifImage& image) {
   }
   if (box.Empty()) return false;
   FillCells(next, box);
-  Encode(next, box, image);
+  encoder_.Encode({box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1, cells_,
+                   &next.colours},
+                  global, image);
   shown_ = next;
   hasShown_ = true;
   return true;
@@ -127,54 +127,6 @@ void GifCanvas::FillCells(const CanvasPicture& next, const Box& box) {
       const bool unchanged = hasShown_ && shown_.ColourAt(x, y) == next.colours[index];
       cells[col] = static_cast<uint16_t>(index | (unchanged ? kUnchanged : 0));
     }
-  }
-}
-
-void GifCanvas::Encode(const CanvasPicture& next, const Box& box, GifImage& image) const {
-  std::array<bool, 256> used{};
-  bool anyUnchanged = false;
-  for (const uint16_t cell : cells_) {
-    if (cell & kUnchanged) {
-      anyUnchanged = true;
-    } else {
-      used[cell] = true;
-    }
-  }
-  // Unchanged pixels take an index no changed pixel uses; with all 256 taken they are written
-  // as they are.
-  int transparent = -1;
-  if (anyUnchanged) {
-    const auto free = std::find(used.begin(), used.end(), false);
-    if (free != used.end()) {
-      transparent = static_cast<int>(free - used.begin());
-    } else {
-      for (const uint16_t cell : cells_) used[cell & 0xFF] = true;
-    }
-  }
-  bool needsLocal = false;
-  int highest = std::max(transparent, 1);
-  for (int i = 0; i < 256; ++i) {
-    if (!used[static_cast<size_t>(i)]) continue;
-    highest = std::max(highest, i);
-    if (next.colours[static_cast<size_t>(i)] != global_[static_cast<size_t>(i)]) needsLocal = true;
-  }
-
-  image.left = box.left;
-  image.top = box.top;
-  image.width = box.right - box.left + 1;
-  image.height = box.bottom - box.top + 1;
-  image.transparent = transparent;
-  image.pixels.resize(cells_.size());
-  const auto keep = static_cast<uint8_t>(transparent);
-  std::transform(cells_.begin(), cells_.end(), image.pixels.begin(), [&](uint16_t cell) {
-    return (cell & kUnchanged) && transparent >= 0 ? keep : static_cast<uint8_t>(cell);
-  });
-  image.localSize = 0;
-  if (needsLocal) {
-    int size = 2;
-    while (size <= highest) size *= 2;
-    image.localSize = size;
-    std::copy_n(next.colours.begin(), size, image.local.begin());
   }
 }
 

@@ -1,108 +1,121 @@
 #include "host/gif_file.h"
 
-#include <gif_lib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <optional>
+#include <vector>
 
 namespace tolmerak {
 namespace {
 
-// A giflib colour map built from our table, freed with it.
-struct ColourMap {
-  ColourMap(const ColourTable& colours, int size) : map(GifMakeMapObject(size, nullptr)) {
-    if (map == nullptr) return;
-    for (int i = 0; i < size; ++i) {
-      const uint32_t c = colours[static_cast<size_t>(i)];
-      map->Colors[i] = {static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8),
-                        static_cast<GifByteType>(c)};
-    }
+// Where the global table starts: after the signature and the logical screen descriptor.
+constexpr long kGlobalTableOffset = 13;
+
+constexpr uint8_t kExtension = 0x21;
+constexpr uint8_t kGraphicControl = 0xF9;
+constexpr uint8_t kApplication = 0xFF;
+constexpr uint8_t kImageSeparator = 0x2C;
+constexpr uint8_t kTrailer = 0x3B;
+constexpr uint8_t kLeaveInPlace = 1 << 2;  // disposal method 1
+constexpr uint8_t kHasTransparency = 1;
+constexpr uint8_t kHasColourTable = 0x80;
+
+void PutWord(std::vector<uint8_t>& bytes, int value) {
+  bytes.push_back(static_cast<uint8_t>(value));
+  bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void PutColours(std::vector<uint8_t>& bytes, const uint32_t* colours, int count) {
+  for (int i = 0; i < count; ++i) {
+    bytes.push_back(static_cast<uint8_t>(colours[i] >> 16));
+    bytes.push_back(static_cast<uint8_t>(colours[i] >> 8));
+    bytes.push_back(static_cast<uint8_t>(colours[i]));
   }
-  ~ColourMap() { GifFreeMapObject(map); }
-  ColourMap(const ColourMap&) = delete;
-  ColourMap& operator=(const ColourMap&) = delete;
-  ColorMapObject* map;
-};
+}
+
+// The size field of a colour table of `size` entries (2 to 256, a power of two).
+uint8_t SizeBits(int size) {
+  uint8_t bits = 0;
+  while (2 << bits < size) ++bits;
+  return bits;
+}
+
+bool IsPlainFile(std::FILE* file) {
+  struct stat status {};
+  return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+}
 
 }  // namespace
 
 GifFile::GifFile(std::filesystem::path path) : path_(std::move(path)) {
   file_ = OpenForWriting(path_);
-  int error = 0;
-  gif_ = EGifOpen(this, &GifFile::Write, &error);
-  if (gif_ == nullptr) Fail(error);
-  EGifSetGifVersion(gif_, true);
+  canRewrite_ = IsPlainFile(file_.get());
 }
 
-GifFile::~GifFile() {
-  if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
-}
-
-int GifFile::Write(GifFileType* gif, const unsigned char* bytes, int length) {
-  auto* self = static_cast<GifFile*>(gif->UserData);
-  if (self->writeErrno_ != 0 || !self->file_) return 0;
+void GifFile::Write(const void* bytes, size_t length) {
   errno = 0;
-  const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(length), self->file_.get());
-  if (written != static_cast<size_t>(length)) self->writeErrno_ = errno != 0 ? errno : EIO;
-  return static_cast<int>(written);
+  if (std::fwrite(bytes, 1, length, file_.get()) != length) {
+    throw CaptureFailure("write", path_, errno);
+  }
 }
 
-void GifFile::Check(int result) {
-  // giflib ignores failed writes in places, so the write callback's record is checked too.
-  if (result == GIF_ERROR || writeErrno_ != 0) Fail(gif_->Error);
+void GifFile::Seek(long offset, int origin) {
+  errno = 0;
+  if (std::fseek(file_.get(), offset, origin) != 0) throw CaptureFailure("write", path_, errno);
 }
 
-void GifFile::Fail(int giflibError) {
-  if (writeErrno_ != 0) throw CaptureFailure("write", path_, writeErrno_);
-  const char* cause = GifErrorString(giflibError);
-  throw CaptureError("cannot write " + path_.string() + ": " + (cause ? cause : "GIF error"));
-}
-
-void GifFile::Begin(const ColourTable& global, int size) {
-  ColourMap colours(global, size);
-  if (colours.map == nullptr) Fail(E_GIF_ERR_NOT_ENOUGH_MEM);
-  Check(EGifPutScreenDesc(gif_, kCanvasWidth, kCanvasHeight, 8, 0, colours.map));
+void GifFile::Begin(const GlobalTable& global) {
+  std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a'};
+  PutWord(bytes, kCanvasWidth);
+  PutWord(bytes, kCanvasHeight);
+  // A global table of 256 entries, 8 bits a component; background 0, no aspect.
+  bytes.insert(
+      bytes.end(),
+      {static_cast<uint8_t>(kHasColourTable | 7 << 4 | SizeBits(GlobalTable::kSize)), 0, 0});
+  PutColours(bytes, global.Colours().data(), GlobalTable::kSize);
   // NETSCAPE2.0: loop forever.
-  static constexpr GifByteType kApplication[] = {'N', 'E', 'T', 'S', 'C', 'A',
-                                                 'P', 'E', '2', '.', '0'};
-  static constexpr GifByteType kLoopForever[] = {1, 0, 0};
-  Check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
-  Check(EGifPutExtensionBlock(gif_, sizeof kApplication, kApplication));
-  Check(EGifPutExtensionBlock(gif_, sizeof kLoopForever, kLoopForever));
-  Check(EGifPutExtensionTrailer(gif_));
+  bytes.insert(bytes.end(), {kExtension, kApplication, 11});
+  for (const char c : {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'}) {
+    bytes.push_back(static_cast<uint8_t>(c));
+  }
+  bytes.insert(bytes.end(), {3, 1, 0, 0, 0});
+  Write(bytes.data(), bytes.size());
+  entriesWritten_ = global.Used();
 }
 
-void GifFile::Put(GifImage& image, int delay) {
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = delay;
-  control.TransparentColor = image.transparent >= 0 ? image.transparent : NO_TRANSPARENT_COLOR;
-  GifByteType extension[4];
-  const size_t length = EGifGCBToExtension(&control, extension);
-  Check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
-  std::optional<ColourMap> local;
+void GifFile::Update(const GlobalTable& global) {
+  if (global.Used() == entriesWritten_) return;
+  std::vector<uint8_t> bytes;
+  PutColours(bytes, global.Colours().data() + entriesWritten_, global.Used() - entriesWritten_);
+  Seek(kGlobalTableOffset + 3 * entriesWritten_, SEEK_SET);
+  Write(bytes.data(), bytes.size());
+  Seek(0, SEEK_END);
+  entriesWritten_ = global.Used();
+}
+
+void GifFile::Put(const GifImage& image, int delay) {
+  std::vector<uint8_t> bytes = {kExtension, kGraphicControl, 4};
+  bytes.push_back(kLeaveInPlace | (image.transparent >= 0 ? kHasTransparency : 0));
+  PutWord(bytes, delay);
+  bytes.insert(bytes.end(), {static_cast<uint8_t>(std::max(image.transparent, 0)), 0});
+  bytes.push_back(kImageSeparator);
+  PutWord(bytes, image.left);
+  PutWord(bytes, image.top);
+  PutWord(bytes, image.width);
+  PutWord(bytes, image.height);
   if (image.localSize > 0) {
-    local.emplace(image.local, image.localSize);
-    if (local->map == nullptr) Fail(E_GIF_ERR_NOT_ENOUGH_MEM);
+    bytes.push_back(kHasColourTable | SizeBits(image.localSize));
+    PutColours(bytes, image.local.data(), image.localSize);
+  } else {
+    bytes.push_back(0);
   }
-  if (!local && gif_->Image.ColorMap != nullptr) {
-    // giflib drops the previous image's table here without freeing it.
-    GifFreeMapObject(gif_->Image.ColorMap);
-    gif_->Image.ColorMap = nullptr;
-  }
-  Check(EGifPutImageDesc(gif_, image.left, image.top, image.width, image.height, false,
-                         local ? local->map : nullptr));
-  // giflib masks the indices in place to the table's size; ours fit it already.
-  Check(EGifPutLine(gif_, image.pixels.data(), image.width * image.height));
+  Write(bytes.data(), bytes.size());
+  Write(image.data.data(), image.data.size());
 }
 
 void GifFile::Close() {
-  int error = 0;
-  GifFileType* gif = gif_;
-  gif_ = nullptr;
-  // giflib writes the trailer through Write and leaves our file open.
-  if (EGifCloseFile(gif, &error) == GIF_ERROR || writeErrno_ != 0) Fail(error);
+  Write(&kTrailer, 1);
   CloseWritten(std::move(file_), path_);
 }
 

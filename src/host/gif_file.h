@@ -1,13 +1,13 @@
 #pragma once
-// An animated GIF being written, image by image, through giflib.
+// An animated GIF being written, image by image: the logical screen with its global colour table,
+// one graphic control block and image per picture, and the trailer.
 
 #include <cstdio>
 #include <filesystem>
 
 #include "host/capture_files.h"
-#include "host/gif_canvas.h"
-
-struct GifFileType;
+#include "host/gif_global_table.h"
+#include "host/gif_image.h"
 
 namespace tolmerak {
 
@@ -15,32 +15,34 @@ class GifFile {
  public:
   // Creates or truncates the file; throws CaptureError naming it if that fails.
   explicit GifFile(std::filesystem::path path);
-  // Closes without completing if Close was not called.
-  ~GifFile();
-  GifFile(const GifFile&) = delete;
-  GifFile& operator=(const GifFile&) = delete;
 
-  // The logical screen, kCanvasWidth × kCanvasHeight, with the first `size` (a power of two)
-  // entries of `global` as the global colour table, set to loop forever. Once, before any image.
-  void Begin(const ColourTable& global, int size);
+  // Whether bytes already written can be written again: only a plain file's can.
+  bool CanRewrite() const { return canRewrite_; }
+
+  // The logical screen, kCanvasWidth × kCanvasHeight, with the global table as it stands, set to
+  // loop forever. Once, before any image.
+  void Begin(const GlobalTable& global);
+
+  // Writes the entries the global table took since Begin or the last Update. Only where the file
+  // can be rewritten, and before an image uses them.
+  void Update(const GlobalTable& global);
 
   // One image shown for `delay` hundredths (at most 65535), left in place for the next.
-  void Put(GifImage& image, int delay);
+  void Put(const GifImage& image, int delay);
 
-  // Writes the trailer and closes the file.
+  // Writes the trailer and closes the file. A file not closed is left without it.
   void Close();
 
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  static int Write(GifFileType* gif, const unsigned char* bytes, int length);
-  void Check(int giflibResult);
-  [[noreturn]] void Fail(int giflibError);
+  void Write(const void* bytes, size_t length);
+  void Seek(long offset, int origin);
 
   std::filesystem::path path_;
   FilePtr file_;
-  GifFileType* gif_ = nullptr;
-  int writeErrno_ = 0;
+  bool canRewrite_ = false;
+  int entriesWritten_ = 0;
 };
 
 }  // namespace tolmerak

@@ -1,6 +1,7 @@
 // --record FILE.gif: the run as one animated GIF that looks like the window. The picture is
-// sampled 50 times a second of run time; a sample shows the last picture presented at or before
-// it, and samples that look alike make one image shown longer. Images are written as soon as
+// sampled 50 times a second of run time from where the recording starts (--record-from); a sample
+// shows the last picture presented at or before it, and samples that look alike make one image
+// shown longer. Images are written as soon as
 // their delay is known, so at most one waits in memory.
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "host/capture.h"
 #include "host/gif_canvas.h"
 #include "host/gif_file.h"
+#include "host/gif_lzw.h"
 
 namespace tolmerak {
 namespace {
@@ -25,10 +27,7 @@ int64_t Hundredths(Nanos t) { return (t.count() + kHundredthNanos / 2) / kHundre
 
 class GifRecorder final : public FrameSink {
  public:
-  explicit GifRecorder(const std::filesystem::path& file) : file_(file) {
-    scratch_.pixels.reserve(kCanvasWidth * kCanvasHeight);
-    pending_.pixels.reserve(kCanvasWidth * kCanvasHeight);
-  }
+  GifRecorder(const std::filesystem::path& file, Nanos from) : file_(file), from_(from) {}
 
   ~GifRecorder() override {
     if (done_) return;
@@ -42,7 +41,7 @@ class GifRecorder final : public FrameSink {
   void Frame(const Picture& picture, Nanos at) override {
     if (done_) return;
     Guarded([&] {
-      SampleBefore(at);
+      SampleBefore(at - from_);
       latest_.Assign(picture);
       haveLatest_ = true;
       latestSampled_ = false;
@@ -53,12 +52,12 @@ class GifRecorder final : public FrameSink {
   void Finish(Nanos at) override {
     if (done_) return;
     Guarded([&] {
-      at = std::max(at, lastAt_);
-      SampleBefore(at);
+      const Nanos end = std::max(at, lastAt_) - from_;
+      SampleBefore(end);
       // The last picture is always shown, even when it came after the last sample.
       if (haveLatest_ && !latestSampled_) Sample();
-      if (!canvas_) WriteBlackScreen();
-      WritePending(std::max(Hundredths(at), pendingStart_ + kSampleHundredths));
+      if (!begun_) WriteBlackScreen();
+      WritePending(std::max(Hundredths(end), pendingStart_ + kSampleHundredths));
       file_.Close();
     });
     done_ = true;
@@ -77,7 +76,8 @@ class GifRecorder final : public FrameSink {
     }
   }
 
-  // Takes every sample before `at`: they show the latest picture.
+  // Takes every sample before `at` (after the start of the recording; before it there are
+  // none): they show the latest picture.
   void SampleBefore(Nanos at) {
     if (!haveLatest_) return;
     if (!latestSampled_ && nextSample_ * kSampleNanos < at.count()) Sample();
@@ -90,15 +90,27 @@ class GifRecorder final : public FrameSink {
     const int64_t start = nextSample_ * kSampleHundredths;
     ++nextSample_;
     latestSampled_ = true;
-    if (!canvas_) {
-      file_.Begin(latest_.colours, 256);
-      canvas_.emplace(latest_.colours);
-    }
-    if (!canvas_->Change(latest_, scratch_)) return;
+    if (!Show(latest_)) return;
     if (havePending_) WritePending(start);
     std::swap(pending_, scratch_);
     havePending_ = true;
     pendingStart_ = start;
+  }
+
+  // Turns the canvas into `picture` in the next image, scratch_; false if nothing changes. The
+  // first picture begins the file.
+  bool Show(const CanvasPicture& picture) {
+    if (!begun_) {
+      // A global table that can be completed later starts empty; otherwise it is this DAC's.
+      if (!file_.CanRewrite()) global_ = GlobalTable(picture.colours);
+      canvas_.Change(picture, global_, scratch_);
+      file_.Begin(global_);
+      begun_ = true;
+      return true;
+    }
+    if (!canvas_.Change(picture, global_, scratch_)) return false;
+    file_.Update(global_);
+    return true;
   }
 
   // The waiting image, shown until `end` (hundredths after the start).
@@ -108,32 +120,38 @@ class GifRecorder final : public FrameSink {
     file_.Put(pending_, static_cast<int>(std::min<int64_t>(delay, kLongestDelay)));
     // A hold beyond the longest delay goes on in images that change nothing.
     for (delay -= kLongestDelay; delay > 0; delay -= kLongestDelay) {
-      GifImage still;
-      still.width = still.height = 1;
-      still.pixels = {0};
-      still.transparent = 0;
-      file_.Put(still, static_cast<int>(std::min<int64_t>(delay, kLongestDelay)));
+      file_.Put(Still(), static_cast<int>(std::min<int64_t>(delay, kLongestDelay)));
     }
     havePending_ = false;
   }
 
+  // An image that changes nothing: one transparent pixel.
+  static GifImage Still() {
+    GifImage still;
+    still.width = still.height = 1;
+    still.transparent = 0;
+    const uint16_t pixel = 0;
+    LzwEncoder().Encode({&pixel, 1}, 0, 2, false, still.data);
+    return still;
+  }
+
   // Nothing was presented: the recording is one black screen.
   void WriteBlackScreen() {
-    const ColourTable black{};
-    file_.Begin(black, 2);
-    canvas_.emplace(black);
-    pending_.left = pending_.top = 0;
-    pending_.width = kCanvasWidth;
-    pending_.height = kCanvasHeight;
-    pending_.pixels.assign(kCanvasWidth * kCanvasHeight, 0);
-    pending_.transparent = -1;
-    pending_.localSize = 0;
+    CanvasPicture black;
+    const std::vector<uint8_t> pixels(320 * 200, 0);
+    const Palette dark{};
+    black.Assign({VideoMode::k13h, 320, 200, pixels, &dark});
+    Show(black);
+    std::swap(pending_, scratch_);
     havePending_ = true;
     pendingStart_ = 0;
   }
 
   GifFile file_;
-  std::optional<GifCanvas> canvas_;
+  Nanos from_;  // where in the run the recording starts
+  GlobalTable global_;
+  GifCanvas canvas_;
+  bool begun_ = false;
   CanvasPicture latest_;
   bool haveLatest_ = false;
   bool latestSampled_ = false;
@@ -148,8 +166,8 @@ class GifRecorder final : public FrameSink {
 
 }  // namespace
 
-std::unique_ptr<FrameSink> MakeGifRecorder(const std::filesystem::path& file) {
-  return std::make_unique<GifRecorder>(file);
+std::unique_ptr<FrameSink> MakeGifRecorder(const std::filesystem::path& file, Nanos from) {
+  return std::make_unique<GifRecorder>(file, from);
 }
 
 }  // namespace tolmerak
