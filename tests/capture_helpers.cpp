@@ -12,17 +12,6 @@
 
 namespace tolmerak::testing {
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tolmerak-capture-XXXXXX");
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 void TestPicture::Fill(int x, int y, int w, int h, uint8_t index) {
   for (int row = y; row < y + h; ++row) {
     for (int col = x; col < x + w; ++col) at(col, row) = index;

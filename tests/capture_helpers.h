@@ -12,20 +12,6 @@
 
 namespace tolmerak::testing {
 
-// A fresh folder, removed with everything in it at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // A picture the test owns.
 struct TestPicture {
   VideoMode mode = VideoMode::k13h;

@@ -11,6 +11,7 @@
 
 #include "capture_helpers.h"
 #include "host/capture.h"
+#include "temp_folder.h"
 
 namespace tolmerak {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "capture_helpers.h"
 #include "host/capture.h"
+#include "temp_folder.h"
 
 namespace tolmerak {
 namespace {

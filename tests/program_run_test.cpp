@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "run_process.h"
-#include "temp_drive.h"
+#include "temp_folder.h"
 
 namespace tolmerak {
 namespace {
 
 using testing::Outcome;
 using testing::RunProgram;
-using testing::TempDrive;
+using testing::TempFolder;
 
 std::string StopText(const std::string& message, const char* address) {
   return "\r\n" + message + " in line No line number in module TOLMERAK at address " + address +
@@ -18,16 +18,16 @@ std::string StopText(const std::string& message, const char* address) {
 }
 
 TEST(ProgramRun, DriveCAndItsErrors) {
-  TempDrive logs;
-  TempDrive mixedCase;
+  TempFolder logs;
+  TempFolder mixedCase;
   mixedCase.Write("AutoExec.Bat", "@ECHO OFF\r\n");
   mixedCase.Write("cOnFiG.sYs", "FILES=30\r\n");
-  TempDrive noConfig;
+  TempFolder noConfig;
   noConfig.Write("AUTOEXEC.BAT", "@ECHO OFF\r\n");
-  TempDrive empty;
-  TempDrive folder;
+  TempFolder empty;
+  TempFolder folder;
   std::filesystem::create_directories(folder.path() / "AUTOEXEC.BAT");
-  TempDrive overlong;
+  TempFolder overlong;
   overlong.Write("autoexec.bat", "short\r\n" + std::string(5462, 'B') + "\r\n");
   const std::string file = (mixedCase.path() / "AutoExec.Bat").string();
   const std::string missing = (empty.path() / "nothing-here").string();

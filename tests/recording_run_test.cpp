@@ -10,7 +10,7 @@
 #include "demo/run_demo.h"
 #include "host/capture.h"
 #include "run_process.h"
-#include "temp_drive.h"
+#include "temp_folder.h"
 #include "test_host.h"
 
 namespace tolmerak {
@@ -20,7 +20,6 @@ using testing::DecodedGif;
 using testing::GifPlayer;
 using testing::RunProgram;
 using testing::SignalWhen;
-using testing::TempDrive;
 using testing::TempFolder;
 using testing::TestMachine;
 using testing::TestPicture;
@@ -125,7 +124,7 @@ TEST(RecordingRun, TheWholeDemoAsPresented) {
 
 TEST(RecordingRun, AnErrorStopLeavesAValidRecordingOfTheRunSoFar) {
   TempFolder out;
-  TempDrive empty;
+  TempFolder empty;
   const auto o = RunProgram({"--drive-c", empty.path().string(), "--record",
                              (out / "stop.gif").string(), "--frames", (out / "frames").string()},
                             out.path());

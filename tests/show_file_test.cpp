@@ -5,14 +5,14 @@
 #include <algorithm>
 
 #include "render/draw_text.h"
-#include "temp_drive.h"
+#include "temp_folder.h"
 #include "test_host.h"
 
 namespace tolmerak {
 namespace {
 
 using testing::KeyAt;
-using testing::TempDrive;
+using testing::TempFolder;
 using testing::TestMachine;
 using Lines = std::vector<std::string>;
 
@@ -21,7 +21,7 @@ constexpr int16_t kLightBlue = 9;
 
 // A machine on the blue 320-pixel screen with drive C in `drive`.
 struct Lister {
-  explicit Lister(const TempDrive& drive, std::vector<ScriptedInput> keys = {},
+  explicit Lister(const TempFolder& drive, std::vector<ScriptedInput> keys = {},
                   Nanos timeOfDay = std::chrono::hours(12))
       : m(std::move(keys), timeOfDay, drive.path()) {
     m.pc.vga.SelectMode(VideoMode::k13h);
@@ -38,7 +38,7 @@ struct Lister {
 // The screen the painter makes of `lines` on its own, line i at row y + 8 × scale × i.
 std::vector<uint8_t> Expected(const Lines& lines, int16_t y, int16_t colour, int16_t scale,
                               int16_t shadow) {
-  TempDrive unused;
+  TempFolder unused;
   Lister ref(unused);
   for (size_t i = 0; i < lines.size(); ++i) {
     int16_t x = kCentre;
@@ -138,7 +138,7 @@ TEST(ShowFile, PaintsEachLineCentredOnItsOwnRow) {
       {"an empty file", "", 10, 50, kLightBlue, 1, 1, {}},
   };
   for (const Case& c : cases) {
-    TempDrive drive;
+    TempFolder drive;
     drive.Write("LIST.TXT", c.bytes);
     Lister l(drive);
     ShowFile(l.m.program, "c:\\list.txt", c.lastLine, c.y, c.colour, c.scale, c.shadow, 1.0f);
@@ -149,7 +149,7 @@ TEST(ShowFile, PaintsEachLineCentredOnItsOwnRow) {
 
 // The same rows and left edges counted out by hand, and the limit of 11 lines.
 TEST(ShowFile, RowsAndLeftEdges) {
-  TempDrive drive;
+  TempFolder drive;
   std::string bytes = "B\r\nBBB\r\n\r\n" + std::string(60, 'B') + "\r\n";
   for (int i = 0; i < 10; ++i) bytes += "B\r\n";
   drive.Write("LIST.TXT", bytes);
@@ -207,7 +207,7 @@ TEST(ShowFile, HoldsItsFullTimeAndLeavesKeysInTheBuffer) {
       {"a hold below 0", "AB\r\n", -5.0f, {}, noon, 0.0, 0},
   };
   for (const Case& c : cases) {
-    TempDrive drive;
+    TempFolder drive;
     drive.Write("LIST.TXT", c.bytes);
     Lister l(drive, c.keys, c.start);
     ShowFile(l.m.program, "c:\\list.txt", 10, 50, kLightBlue, 1, 1, c.hold);
@@ -221,7 +221,7 @@ TEST(ShowFile, HoldsItsFullTimeAndLeavesKeysInTheBuffer) {
 
 // The next caption discards the keys pressed during the listing's hold and holds its full time.
 TEST(ShowFile, KeysOfTheHoldDoNotShortenTheNextCaption) {
-  TempDrive drive;
+  TempFolder drive;
   drive.Write("LIST.TXT", "AB\r\n");
   Lister l(drive, {KeyAt(1.0), KeyAt(2.0)});
   ShowFile(l.m.program, "c:\\list.txt", 10, 50, kLightBlue, 1, 1, 3.0f);
@@ -234,7 +234,7 @@ TEST(ShowFile, KeysOfTheHoldDoNotShortenTheNextCaption) {
 
 TEST(ShowFile, NamesAreFoundInAnyCase) {
   for (const char* name : {"AUTOEXEC.BAT", "autoexec.bat", "AutoExec.Bat"}) {
-    TempDrive drive;
+    TempFolder drive;
     drive.Write(name, "AB\r\n");
     Lister l(drive);
     ShowFile(l.m.program, "c:\\autoexec.bat", 10, 50, kLightBlue, 1, 1, 0.0f);
@@ -244,7 +244,7 @@ TEST(ShowFile, NamesAreFoundInAnyCase) {
 
 // A file that cannot be opened stops the program before anything is painted or held.
 TEST(ShowFile, OpenErrorsStopBeforeAnything) {
-  TempDrive drive;
+  TempFolder drive;
   drive.Write("LIST.TXT", "AB\r\n");
   std::filesystem::create_directories(drive.path() / "FOLDER.TXT");
   struct Case {
@@ -292,7 +292,7 @@ TEST(ShowFile, RowsAndLinesOutOfRangeOverflow) {
       {"the next row does not", "A\r\nB\r\nC\r\n", 32759, 1, "Overflow"},
   };
   for (const Case& c : cases) {
-    TempDrive drive;
+    TempFolder drive;
     drive.Write("LIST.TXT", c.bytes);
     Lister l(drive);
     EXPECT_EQ(StopMessage([&] {

@@ -1,5 +1,6 @@
 #pragma once
-// A drive C of its own for a test: a fresh temporary folder, removed again at the end.
+// A fresh temporary folder for a test (a drive C, a place for recordings), removed with all it
+// holds at the end.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,9 +12,9 @@
 
 namespace tolmerak::testing {
 
-class TempDrive {
+class TempFolder {
  public:
-  TempDrive() {
+  TempFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string pattern =
         (std::filesystem::temp_directory_path() /
@@ -22,14 +23,15 @@ class TempDrive {
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp " << pattern;
     path_ = pattern;
   }
-  ~TempDrive() {
+  ~TempFolder() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
-  TempDrive(const TempDrive&) = delete;
-  TempDrive& operator=(const TempDrive&) = delete;
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
   // Writes `bytes` exactly as they are to a file of the drive, replacing what was there.
   void Write(const std::filesystem::path& relative, std::string_view bytes) const {
