@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,11 +16,12 @@ namespace tolmerak::testing {
 class TempFolder {
  public:
   TempFolder() {
+    // Named after the test; parameterised tests have slashes in their names.
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
     std::string pattern =
-        (std::filesystem::temp_directory_path() /
-         ("tolmerak-" + std::string(info->test_suite_name()) + "-" + info->name() + "-XXXXXX"))
-            .string();
+        (std::filesystem::temp_directory_path() / ("tolmerak-" + name + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp " << pattern;
     path_ = pattern;
   }
