@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/stops.h"
+#include "temp_folder.h"
 
 namespace tolmerak {
 namespace {
@@ -15,20 +16,7 @@ namespace fs = std::filesystem;
 // A drive C of its own for each test.
 class DosFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    drive_ =
-        fs::temp_directory_path() /
-        ("tolmerak-drive-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(drive_);
-    fs::create_directories(drive_);
-  }
-  void TearDown() override { fs::remove_all(drive_); }
-
-  void Write(const fs::path& relative, std::string_view bytes) {
-    fs::create_directories((drive_ / relative).parent_path());
-    std::ofstream(drive_ / relative, std::ios::binary).write(bytes.data(), bytes.size());
-  }
+  void Write(const fs::path& relative, std::string_view bytes) { folder_.Write(relative, bytes); }
 
   std::vector<std::string> ReadAll(std::string_view dosPath) {
     TextFile file = DosFiles(drive_).OpenForInput(dosPath);
@@ -47,7 +35,8 @@ class DosFilesTest : public ::testing::Test {
     return "opened";
   }
 
-  fs::path drive_;
+  testing::TempFolder folder_;
+  const fs::path& drive_ = folder_.path();
 };
 
 TEST_F(DosFilesTest, LineRules) {
