@@ -22,6 +22,7 @@ test: deps
 	ctest --preset asan -j $(JOBS)
 
 bench: build
+	@scripts/install-deps bench
 	./build/release/bench/tolmerak_bench
 
 clean:
