@@ -48,7 +48,6 @@ std::filesystem::path SaveScreenshot(const Picture& picture, const std::filesyst
 class Capture {
  public:
   void Add(std::unique_ptr<FrameSink> sink) { sinks_.push_back(std::move(sink)); }
-  bool Empty() const { return sinks_.empty(); }
   void Frame(const Picture& picture, Nanos at) {
     for (auto& sink : sinks_) sink->Frame(picture, at);
   }

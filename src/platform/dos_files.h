@@ -52,8 +52,6 @@ class DosFiles {
  public:
   explicit DosFiles(std::filesystem::path driveC) : driveC_(std::move(driveC)) {}
 
-  const std::filesystem::path& DriveC() const { return driveC_; }
-
   // Opens a DOS path ("c:\autoexec.bat", "\dos\x.txt", "config.sys") for reading. Stops with
   // "Path not found" (a missing folder, another drive, "..", an empty name), "File not found",
   // or "Path/File access error" (no permission, or a folder where a file should be).
