@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/capture.h"
-#include "platform/vga.h"
+#include "capture/capture.h"
+#include "platform/video/vga.h"
 
 namespace tolmerak {
 namespace {

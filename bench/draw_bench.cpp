@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "render/draw_text.h"
 
 namespace tolmerak {

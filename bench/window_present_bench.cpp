@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/window_host.h"
-#include "platform/vga.h"
+#include "host/window/window_host.h"
+#include "platform/video/vga.h"
 
 namespace tolmerak {
 namespace {

@@ -4,12 +4,12 @@
 #include <iostream>
 
 #include "demo/run_demo.h"
-#include "host/capture.h"
-#include "host/command_line.h"
-#include "host/drive_c.h"
-#include "host/headless_host.h"
-#include "host/terminal_keys.h"
-#include "host/window_host.h"
+#include "capture/captured_host.h"
+#include "cli/command_line.h"
+#include "cli/drive_c.h"
+#include "host/headless/headless_host.h"
+#include "host/terminal/terminal_keys.h"
+#include "host/window/window_host.h"
 
 namespace tolmerak {
 namespace {
@@ -83,11 +83,11 @@ int Main(int argc, char** argv) {
   const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
   std::unique_ptr<Host> host;
   if (options.headless) {
-    host = std::make_unique<HeadlessHost>(std::move(options.keys), capture);
+    host = std::make_unique<HeadlessHost>(std::move(options.keys));
   } else {
     try {
       host = std::make_unique<WindowHost>(
-          WindowOptions{options.fullscreen, options.renderer, options.captureDir}, capture);
+          WindowOptions{options.fullscreen, options.renderer, options.captureDir});
     } catch (const NoDisplay& e) {
       std::cerr << "tolmerak: " << e.what() << "\n";
       return 2;
@@ -103,7 +103,8 @@ int Main(int argc, char** argv) {
     return 2;
   }
 
-  Pc pc(*host, timeOfDay, driveC);
+  CapturedHost captured(*host, capture);
+  Pc pc(captured, timeOfDay, driveC);
   Program program(pc);
   return RunProgram(program, capture);
 }

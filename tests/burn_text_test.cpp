@@ -289,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(Regions, BurnTextCourse,
                                            CourseCase{"BottomRightCorner", {300, 185, 3, 2}, 0.1f},
                                            CourseCase{"TopLeftCorner", {-8, -4, 1, 3}, 0.1f},
                                            CourseCase{"EmptyText", {150, 80, 2, 0}, 0.1f}),
-                         [](const ::testing::TestParamInfo<CourseCase>& info) {
-                           return info.param.name;
+                         [](const ::testing::TestParamInfo<CourseCase>& param) {
+                           return param.param.name;
                          });
 
 TEST(BurnText, CountedPassesAfterTheHold) {

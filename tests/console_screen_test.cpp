@@ -1,4 +1,4 @@
-#include "host/console_screen.h"
+#include "platform/video/console_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/console_font.h"
+#include "platform/video/console_font.h"
 
 namespace tolmerak {
 namespace {

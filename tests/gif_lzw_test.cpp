@@ -1,7 +1,7 @@
 // The LZW encoder: what it writes decodes (through giflib) to the pixels it was given, or, where
 // a pixel may be transparent, to the transparent index instead.
 
-#include "host/gif_lzw.h"
+#include "capture/gif/gif_lzw.h"
 
 #include <gtest/gtest.h>
 

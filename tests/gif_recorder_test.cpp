@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "capture_helpers.h"
-#include "host/capture.h"
+#include "capture/capture.h"
 #include "temp_folder.h"
 
 namespace tolmerak {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "capture_helpers.h"
-#include "host/capture.h"
+#include "capture/capture.h"
 #include "temp_folder.h"
 
 namespace tolmerak {

@@ -8,7 +8,7 @@
 
 #include "capture_helpers.h"
 #include "demo/run_demo.h"
-#include "host/capture.h"
+#include "capture/capture.h"
 #include "run_process.h"
 #include "temp_folder.h"
 #include "test_host.h"

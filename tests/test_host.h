@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "host/capture.h"
-#include "host/headless_host.h"
+#include "capture/captured_host.h"
+#include "host/headless/headless_host.h"
 #include "platform/pc.h"
 #include "render/program.h"
 
@@ -46,7 +46,7 @@ inline ScriptedInput KeyAt(double seconds, Key key = Space()) {
 struct TestMachine {
   explicit TestMachine(std::vector<ScriptedInput> script = {},
                        Nanos timeOfDay = std::chrono::hours(12), std::filesystem::path driveC = ".")
-      : host(std::move(script), capture), pc(host, timeOfDay, std::move(driveC)), program(pc) {
+      : headless(std::move(script)), host(headless, capture), pc(host, timeOfDay, std::move(driveC)), program(pc) {
     capture.Add(std::make_unique<RecordingSink>(frames, onFrame));
     for (int i = 0; i < 8; ++i) program.font.bitWeight[i] = static_cast<float>(1 << i);
     LoadFont(program.font);
@@ -59,7 +59,8 @@ struct TestMachine {
   // Runs at every presented frame: a way to press a key "while the picture is being painted".
   std::function<void()> onFrame;
   Capture capture;
-  HeadlessHost host;
+  HeadlessHost headless;
+  CapturedHost host;
   Pc pc;
   Program program;
 };

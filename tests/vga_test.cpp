@@ -1,4 +1,4 @@
-#include "platform/vga.h"
+#include "platform/video/vga.h"
 
 #include <gtest/gtest.h>
 

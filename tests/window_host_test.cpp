@@ -1,4 +1,4 @@
-#include "host/window_host.h"
+#include "host/window/window_host.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/renderer_choice.h"
+#include "host/window/renderer_choice.h"
 
 namespace tolmerak {
 namespace {
@@ -33,22 +33,11 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-class CountingSink : public FrameSink {
- public:
-  explicit CountingSink(int& frames) : frames_(frames) {}
-  void Frame(const Picture&, Nanos) override { ++frames_; }
-  void Finish(Nanos) override {}
-
- private:
-  int& frames_;
-};
-
 TEST(WindowHostDisplay, NoDisplayIsOneClearError) {
   ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
       driver("SDL_VIDEODRIVER", nullptr);
-  Capture capture;
   try {
-    WindowHost host(WindowOptions{}, capture);
+    WindowHost host(WindowOptions{});
     FAIL() << "opened a window without a display";
   } catch (const NoDisplay& e) {
     const std::string what = e.what();
@@ -60,8 +49,7 @@ TEST(WindowHostDisplay, NoDisplayIsOneClearError) {
 TEST(WindowHostDisplay, UnreachableDisplayIsNoDisplay) {
   ScopedEnv display("DISPLAY", ":9731"), wayland("WAYLAND_DISPLAY", nullptr),
       driver("SDL_VIDEODRIVER", nullptr);
-  Capture capture;
-  EXPECT_THROW(WindowHost(WindowOptions{}, capture), NoDisplay);
+  EXPECT_THROW(WindowHost(WindowOptions{}), NoDisplay);
 }
 
 TEST(RendererChoice, SoftwareWhereOpenGlRunsOnTheCpu) {
@@ -98,9 +86,8 @@ TEST(OpenGlProbe, NamesTheDisplaysOpenGl) {
 class OffscreenWindow : public testing::Test {
  protected:
   void SetUp() override {
-    capture_.Add(std::make_unique<CountingSink>(frames_));
     try {
-      host_.emplace(WindowOptions{false, "software", "."}, capture_);
+      host_.emplace(WindowOptions{false, "software", "."});
     } catch (const NoDisplay& e) {
       GTEST_SKIP() << "SDL has no offscreen display here: " << e.what();
     }
@@ -132,8 +119,6 @@ class OffscreenWindow : public testing::Test {
   }
 
   ScopedEnv driver_{"SDL_VIDEODRIVER", "offscreen"};
-  Capture capture_;
-  int frames_ = 0;
   std::optional<WindowHost> host_;
 };
 
@@ -156,7 +141,6 @@ TEST_F(OffscreenWindow, ShowsMode13hSharpOnFourByThree) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) pixels[y * 320 + x] = static_cast<uint8_t>(x * 7 + y * 13);
   host_->Present({VideoMode::k13h, 320, 200, pixels, &palette}, 0ns);
-  EXPECT_EQ(frames_, 1);
 
   const WindowPixels shot = host_->ReadWindow();
   ASSERT_EQ(shot.width, 960);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/cp865.h"
-#include "host/key_map.h"
+#include "host/keys/cp865.h"
+#include "host/window/key_map.h"
 
 namespace tolmerak {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/window_layout.h"
+#include "host/window/window_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "host/nearest_scale.h"
+#include "host/window/nearest_scale.h"
 
 namespace tolmerak {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/keyboard.h"
-#include "platform/picture.h"
+#include "platform/video/picture.h"
 
 namespace tolmerak {
 

@@ -11,12 +11,12 @@
 #include <optional>
 
 #include "platform/bios_clock.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/stops.h"
-#include "platform/vga.h"
+#include "platform/video/vga.h"
 
 namespace tolmerak {
 

@@ -16,7 +16,7 @@ namespace tolmerak {
 using Text = std::string;
 
 struct Program {
-  explicit Program(Pc& pc) : pc(pc) {}
+  explicit Program(Pc& machine) : pc(machine) {}
 
   Pc& pc;
   Font font;

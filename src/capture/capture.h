@@ -1,0 +1,62 @@
+#pragma once
+// Capture watches what the host presents: every distinct frame as a PNG (--frames), the run as
+// an animated GIF (--record), and single screenshots. Only this layer knows libpng; GIF files it
+// writes itself.
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/video/picture.h"
+
+namespace tolmerak {
+
+// A capture file could not be opened or written. what() names the file and the cause.
+class CaptureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  // A presented picture, `at` after the start of the run.
+  virtual void Frame(const Picture& picture, Nanos at) = 0;
+  // The run ends at `at`: complete the files. A sink destroyed without Finish completes them
+  // as of its last frame.
+  virtual void Finish(Nanos at) = 0;
+};
+
+// Every distinct frame as DIR/000001.png, 000002.png, ..., and DIR/frames.tsv with one row per
+// frame: number, seconds since the start, mode. Creates DIR; throws CaptureError if it can't.
+std::unique_ptr<FrameSink> MakeFramesWriter(const std::filesystem::path& dir);
+
+// The run as one animated GIF on a 640 × 480 canvas, from `from` into the run on: its first
+// image shows the picture presented last at or before then. Opens the file at once; throws
+// CaptureError if it can't.
+std::unique_ptr<FrameSink> MakeGifRecorder(const std::filesystem::path& file, Nanos from = {});
+
+// An 8-bit indexed PNG of the picture with the DAC palette and its pixel aspect (pHYs).
+void WritePng(const Picture& picture, const std::filesystem::path& file);
+
+// Saves a screenshot as DIR/tolmerak-NNNN.png with the next free number; returns its path.
+std::filesystem::path SaveScreenshot(const Picture& picture, const std::filesystem::path& dir);
+
+// All sinks of a run together.
+class Capture {
+ public:
+  void Add(std::unique_ptr<FrameSink> sink) { sinks_.push_back(std::move(sink)); }
+  void Frame(const Picture& picture, Nanos at) {
+    for (auto& sink : sinks_) sink->Frame(picture, at);
+  }
+  void Finish(Nanos at) {
+    for (auto& sink : sinks_) sink->Finish(at);
+  }
+
+ private:
+  std::vector<std::unique_ptr<FrameSink>> sinks_;
+};
+
+}  // namespace tolmerak

@@ -1,0 +1,48 @@
+#pragma once
+// An animated GIF being written, image by image: the logical screen with its global colour table,
+// one graphic control block and image per picture, and the trailer.
+
+#include <cstdio>
+#include <filesystem>
+
+#include "capture/capture_files.h"
+#include "capture/gif/gif_global_table.h"
+#include "capture/gif/gif_image.h"
+
+namespace tolmerak {
+
+class GifFile {
+ public:
+  // Creates or truncates the file; throws CaptureError naming it if that fails.
+  explicit GifFile(std::filesystem::path path);
+
+  // Whether bytes already written can be written again: only a plain file's can.
+  bool CanRewrite() const { return canRewrite_; }
+
+  // The logical screen, kCanvasWidth × kCanvasHeight, with the global table as it stands, set to
+  // loop forever. Once, before any image.
+  void Begin(const GlobalTable& global);
+
+  // Writes the entries the global table took since Begin or the last Update. Only where the file
+  // can be rewritten, and before an image uses them.
+  void Update(const GlobalTable& global);
+
+  // One image shown for `delay` hundredths (at most 65535), left in place for the next.
+  void Put(const GifImage& image, int delay);
+
+  // Writes the trailer and closes the file. A file not closed is left without it.
+  void Close();
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  void Write(const void* bytes, size_t length);
+  void Seek(long offset, int origin);
+
+  std::filesystem::path path_;
+  FilePtr file_;
+  bool canRewrite_ = false;
+  int entriesWritten_ = 0;
+};
+
+}  // namespace tolmerak

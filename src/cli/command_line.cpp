@@ -1,0 +1,153 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <iostream>
+
+#include "host/keys/key_names.h"
+
+namespace tolmerak {
+
+namespace {
+
+std::optional<int> Digits(std::string_view text, size_t count, int max) {
+  if (text.size() != count) return std::nullopt;
+  int value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    value = value * 10 + (ch - '0');
+  }
+  if (value > max) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::optional<Nanos> ParseTimeOfDay(std::string_view text) {
+  std::string_view hundredthsText;
+  if (const size_t dot = text.find('.'); dot != std::string_view::npos) {
+    hundredthsText = text.substr(dot + 1);
+    text = text.substr(0, dot);
+    if (hundredthsText.empty() || hundredthsText.size() > 2) return std::nullopt;
+  }
+  const auto fields = Split(text, ':');
+  if (fields.size() != 3) return std::nullopt;
+  const auto h = Digits(fields[0], 2, 23), m = Digits(fields[1], 2, 59),
+             s = Digits(fields[2], 2, 59);
+  if (!h || !m || !s) return std::nullopt;
+  int hundredths = 0;
+  if (!hundredthsText.empty()) {
+    const auto hh = Digits(hundredthsText, hundredthsText.size(), 99);
+    if (!hh) return std::nullopt;
+    hundredths = hundredthsText.size() == 1 ? *hh * 10 : *hh;
+  }
+  using namespace std::chrono;
+  return hours(*h) + minutes(*m) + seconds(*s) + milliseconds(10 * hundredths);
+}
+
+std::optional<Nanos> ParseSeconds(std::string_view text) {
+  double seconds = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+      !(seconds >= 0 && seconds < 1e6)) {
+    return std::nullopt;
+  }
+  return Nanos(static_cast<int64_t>(seconds * 1e9 + 0.5));
+}
+
+std::optional<std::vector<ScriptedInput>> ParseKeyScript(std::string_view text) {
+  std::vector<ScriptedInput> script;
+  for (std::string_view entry : Split(text, ',')) {
+    const size_t colon = entry.find(':');
+    const std::string_view timeText = entry.substr(0, colon);
+    const std::string_view keyText =
+        colon == std::string_view::npos ? std::string_view("space") : entry.substr(colon + 1);
+    const auto at = ParseSeconds(timeText);
+    const auto event = KeyByName(keyText);
+    if (!at || !event) return std::nullopt;
+    script.push_back({*at, *event});
+  }
+  return script;
+}
+
+ParseResult ParseCommandLine(int argc, const char* const* argv) {
+  CLI::App app{
+      "tolmerak: a self-running VGA demo. Captions in its own bitmap font, the first lines of\n"
+      "c:\\autoexec.bat and c:\\config.sys, and closing captions that burn away in a fire.",
+      "tolmerak"};
+  app.set_version_flag("--version", std::string("tolmerak ") + TOLMERAK_VERSION_STRING);
+  Options options;
+  std::string startTime, keys, recordFrom;
+  app.add_option("--drive-c", options.driveC, "Folder that is drive C (default: the sample drive)")
+      ->type_name("DIR");
+  app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (Alt+Enter or F11 toggle)");
+  app.add_option("--renderer", options.renderer, "SDL renderer to use (default: the cheapest)")
+      ->type_name("NAME");
+  app.add_flag("--headless", options.headless,
+               "No window: run on virtual time, as fast as possible");
+  app.add_option("--start-time", startTime, "Time of day at the start (default: now)")
+      ->type_name("HH:MM:SS[.hh]");
+  app.add_option("--keys", keys, "Press keys at virtual times, headless (KEY default: space)")
+      ->type_name("T[:KEY][,...]");
+  app.add_option("--record", options.record, "Record the run as an animated GIF")
+      ->type_name("FILE.gif");
+  const CLI::Option* recordFromOption =
+      app.add_option("--record-from", recordFrom,
+                     "Start the recording this many seconds into the run (default: 0)")
+          ->type_name("SECONDS");
+  app.add_option("--frames", options.frames, "Write every distinct frame as a PNG, and frames.tsv")
+      ->type_name("DIR");
+  app.add_option("--capture-dir", options.captureDir, "Folder for F12 screenshots (default: .)")
+      ->type_name("DIR");
+
+  const auto fail = [&](const std::string& message) {
+    std::cerr << "tolmerak: error: " << message << "\n" << app.help();
+    return ParseResult{std::nullopt, 2};
+  };
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return {std::nullopt, 0};
+  } catch (const CLI::CallForVersion&) {
+    std::cout << app.version() << "\n";
+    return {std::nullopt, 0};
+  } catch (const CLI::ParseError& e) {
+    return fail(e.what());
+  }
+  if (!startTime.empty()) {
+    options.startTime = ParseTimeOfDay(startTime);
+    if (!options.startTime)
+      return fail("--start-time: expected HH:MM:SS[.hh], got '" + startTime + "'");
+  }
+  if (!keys.empty()) {
+    auto script = ParseKeyScript(keys);
+    if (!script)
+      return fail(
+          "--keys: expected T[:KEY][,...] (KEY a character, space, enter, esc, tab, backspace, f1 "
+          "to f12 or ctrl-break), got '" +
+          keys + "'");
+    if (!options.headless) return fail("--keys works only with --headless");
+    options.keys = std::move(*script);
+  }
+  if (recordFromOption->count() > 0) {
+    const auto from = ParseSeconds(recordFrom);
+    if (!from) return fail("--record-from: expected seconds (0 or more), got '" + recordFrom + "'");
+    if (!options.record) return fail("--record-from works only with --record");
+    options.recordFrom = *from;
+  }
+  return {std::move(options), 0};
+}
+
+}  // namespace tolmerak

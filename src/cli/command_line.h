@@ -1,0 +1,45 @@
+#pragma once
+// The command line: host settings only, the demo itself takes none.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/headless/headless_host.h"
+
+namespace tolmerak {
+
+struct Options {
+  std::optional<std::filesystem::path> driveC;
+  bool fullscreen = false;
+  std::string renderer;
+  bool headless = false;
+  std::optional<Nanos> startTime;
+  std::vector<ScriptedInput> keys;
+  std::optional<std::filesystem::path> record;
+  Nanos recordFrom{0};  // the recording starts this long into the run
+  std::optional<std::filesystem::path> frames;
+  std::filesystem::path captureDir = ".";
+};
+
+// "HH:MM:SS" or "HH:MM:SS.hh" as time since midnight.
+std::optional<Nanos> ParseTimeOfDay(std::string_view text);
+
+// Seconds as a decimal number, 0 or more and under a million.
+std::optional<Nanos> ParseSeconds(std::string_view text);
+
+// "T[:KEY][,...]": a key (space unless KEY names another) at T seconds after the start.
+std::optional<std::vector<ScriptedInput>> ParseKeyScript(std::string_view text);
+
+// What parsing decided: run with options, or leave at once with a status (help, version, or a
+// bad command line, whose message has already been written).
+struct ParseResult {
+  std::optional<Options> options;
+  int exitStatus = 0;
+};
+
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace tolmerak

@@ -1,0 +1,211 @@
+#include "host/window/presenter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/window/nearest_scale.h"
+#include "host/window/window_layout.h"
+
+namespace tolmerak {
+namespace {
+
+// Black everywhere in `surface` outside `rect`.
+void FillBars(SDL_Surface& surface, ScreenRect rect) {
+  const Uint32 black = SDL_MapRGB(surface.format, 0, 0, 0);
+  const SDL_Rect bars[] = {
+      {0, 0, surface.w, rect.y},                                       // above
+      {0, rect.y + rect.h, surface.w, surface.h - rect.y - rect.h},    // below
+      {0, rect.y, rect.x, rect.h},                                     // left
+      {rect.x + rect.w, rect.y, surface.w - rect.x - rect.w, rect.h},  // right
+  };
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(&surface, &bar, black);
+}
+
+WindowPixels ReadSurface(SDL_Surface& surface) {
+  WindowPixels pixels;
+  pixels.width = surface.w;
+  pixels.height = surface.h;
+  pixels.rgb.resize(static_cast<size_t>(surface.w) * surface.h);
+  if (SDL_ConvertPixels(surface.w, surface.h, surface.format->format, surface.pixels, surface.pitch,
+                        SDL_PIXELFORMAT_RGB888, pixels.rgb.data(), surface.w * 4) != 0)
+    return {};
+  for (uint32_t& pixel : pixels.rgb) pixel &= 0xFFFFFF;
+  return pixels;
+}
+
+class SurfacePresenter : public Presenter {
+ public:
+  // The window must have a 32-bit frame buffer.
+  explicit SurfacePresenter(SDL_Window& window) : window_(window) {
+    format_.reset(SDL_AllocFormat(SDL_GetWindowSurface(&window_)->format->format));
+    if (!format_) throw NoDisplay(std::string("cannot open a window: ") + SDL_GetError());
+  }
+
+  const SDL_PixelFormat& Format() const override { return *format_; }
+
+  std::span<uint32_t> Begin(int width, int height, int& pitch) override {
+    width_ = width;
+    height_ = height;
+    picture_.resize(static_cast<size_t>(width) * height);
+    pitch = width;
+    return picture_;
+  }
+
+  void Show() override {
+    SDL_Surface* surface = SDL_GetWindowSurface(&window_);  // made anew after a resize
+    if (!surface) return;
+    if (surface->format->format != format_->format) {
+      // The display changed its depth: redo the picture's colours next time.
+      std::fprintf(stderr, "tolmerak: the window's pixel format changed\n");
+      return;
+    }
+    const ScreenRect rect = PictureRect(surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    FillBars(*surface, rect);
+    if (width_ > 0 && height_ > 0) {
+      const int pitch = surface->pitch / 4;
+      std::span<uint32_t> out(static_cast<uint32_t*>(surface->pixels),
+                              static_cast<size_t>(pitch) * surface->h);
+      ScaleNearest(picture_, width_, height_, width_, out, pitch, rect);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(&window_);
+  }
+
+  WindowPixels Read() override {
+    SDL_Surface* surface = SDL_GetWindowSurface(&window_);
+    return surface ? ReadSurface(*surface) : WindowPixels{};
+  }
+
+  std::string Name() const override { return "software"; }
+
+ private:
+  SDL_Window& window_;
+  FormatHandle format_;
+  std::vector<uint32_t> picture_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+class RendererPresenter : public Presenter {
+ public:
+  RendererPresenter(SDL_Window& window, int driverIndex) {
+    renderer_.reset(SDL_CreateRenderer(&window, driverIndex, 0));
+    if (!renderer_) throw NoDisplay(std::string("cannot open a window: ") + SDL_GetError());
+    // Textures in the format the renderer takes without conversion.
+    Uint32 pixelFormat = SDL_PIXELFORMAT_ARGB8888;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
+      name_ = info.name;
+      for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+        const Uint32 candidate = info.texture_formats[i];
+        if (!SDL_ISPIXELFORMAT_FOURCC(candidate) && !SDL_ISPIXELFORMAT_INDEXED(candidate) &&
+            SDL_BYTESPERPIXEL(candidate) == 4) {
+          pixelFormat = candidate;
+          break;
+        }
+      }
+    }
+    format_.reset(SDL_AllocFormat(pixelFormat));
+    if (!format_) throw NoDisplay(std::string("cannot open a window: ") + SDL_GetError());
+  }
+
+  const SDL_PixelFormat& Format() const override { return *format_; }
+
+  std::span<uint32_t> Begin(int width, int height, int& pitch) override {
+    if (!texture_ || width != width_ || height != height_) {
+      texture_.reset(SDL_CreateTexture(renderer_.get(), format_->format,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height));
+      if (!texture_) return {};
+      SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+      SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+      width_ = width;
+      height_ = height;
+    }
+    void* pixels = nullptr;
+    int pitchBytes = 0;
+    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitchBytes) != 0) return {};
+    locked_ = true;
+    pitch = pitchBytes / 4;
+    return {static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch) * height};
+  }
+
+  void Show() override {
+    Draw();
+    SDL_RenderPresent(renderer_.get());
+  }
+
+  WindowPixels Read() override {
+    // What was presented may be gone from the renderer's buffers: draw it again and read that.
+    Draw();
+    WindowPixels pixels;
+    SDL_GetRendererOutputSize(renderer_.get(), &pixels.width, &pixels.height);
+    pixels.rgb.resize(static_cast<size_t>(pixels.width) * pixels.height);
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.rgb.data(),
+                             pixels.width * 4) != 0)
+      pixels = {};
+    for (uint32_t& pixel : pixels.rgb) pixel &= 0xFFFFFF;
+    SDL_RenderPresent(renderer_.get());
+    return pixels;
+  }
+
+  std::string Name() const override { return name_; }
+
+  void DeviceReset() override {
+    locked_ = false;
+    texture_.reset();
+  }
+
+ private:
+  void Draw() {
+    if (locked_) {
+      SDL_UnlockTexture(texture_.get());
+      locked_ = false;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    const ScreenRect rect = PictureRect(width, height);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    if (texture_ && rect.w > 0 && rect.h > 0) {
+      const SDL_Rect destination{rect.x, rect.y, rect.w, rect.h};
+      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &destination);
+    }
+  }
+
+  RendererHandle renderer_;
+  FormatHandle format_;
+  TextureHandle texture_;
+  int width_ = 0;
+  int height_ = 0;
+  bool locked_ = false;
+  std::string name_;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> MakePresenter(SDL_Window& window, const std::string& name) {
+  if (name == "software") {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(&window);
+        surface && surface->format->BytesPerPixel == 4)
+      return std::make_unique<SurfacePresenter>(window);
+    // A display without frame buffers of its own (Wayland): SDL's renderer will do.
+    return std::make_unique<RendererPresenter>(window, -1);
+  }
+  int index = -1;
+  if (!name.empty()) {
+    std::string known;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+      SDL_RendererInfo info;
+      if (SDL_GetRenderDriverInfo(i, &info) != 0) continue;
+      if (name == info.name) index = i;
+      known += (known.empty() ? "" : ", ") + std::string(info.name);
+    }
+    if (index < 0) throw NoDisplay("no renderer named '" + name + "' (there are: " + known + ")");
+  }
+  return std::make_unique<RendererPresenter>(window, index);
+}
+
+}  // namespace tolmerak

@@ -1,0 +1,373 @@
+#include "host/window/window_host.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iomanip>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/video/console_screen.h"
+#include "host/keys/cp865.h"
+#include "host/window/key_map.h"
+#include "host/window/presenter.h"
+#include "host/window/renderer_choice.h"
+#include "host/window/sdl_handles.h"
+#include "host/terminal/signal_watch.h"
+#include "host/terminal/terminal_keys.h"
+
+// SDL opens a D-Bus connection with the display, and D-Bus keeps some memory until the process
+// ends; in sanitizer builds the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace tolmerak {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWindowWidth = 960;
+constexpr int kWindowHeight = 720;
+constexpr const char* kInstead = "run with --headless --record FILE.gif or --headless --frames DIR";
+
+// A wait sleeps at most this long at a stretch, so that a signal is noticed soon even if the
+// wait inside SDL resumes after it.
+constexpr auto kLongestSleep = 100ms;
+// While waiting for a key in both the window and the terminal, each is looked at this often.
+constexpr auto kKeyLookInterval = 20ms;
+// How long finding out about the display's OpenGL may take.
+constexpr auto kProbeTimeout = 5000ms;
+// NextEvent looks at the display's events at most this often.
+constexpr auto kPumpInterval = 1ms;
+
+// Before the first picture the PC is in text mode: 80 × 25 cells of 8 × 16.
+constexpr int kTextModeWidth = 640;
+constexpr int kTextModeHeight = 400;
+
+bool HasEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw NoDisplay("cannot open a window: " + what + "; " + kInstead);
+}
+
+}  // namespace
+
+struct WindowHost::Impl {
+  explicit Impl(const WindowOptions& options);
+
+  void Pump();
+  void HandleQueued();
+  void TakeSignals();
+  void Handle(const SDL_Event& event);
+  void Push(InputEvent event);
+  void Render();
+  void ToggleFullscreen();
+  void SaveShot();
+
+  std::optional<SdlVideo> video;  // started once the hints are set
+  WindowHandle window;
+  std::unique_ptr<Presenter> presenter;
+
+  SignalWatch signals;
+  std::filesystem::path captureDir;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  Nanos lastPump{-kPumpInterval};
+  std::deque<InputEvent> pending;
+  bool quitting = false;
+  uint8_t typedScanCode = 0;  // of the last key down, for the text it types
+
+  // The last picture, kept for showing again and for screenshots.
+  bool havePicture = false;
+  VideoMode mode = VideoMode::k13h;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+  Palette palette{};
+  std::string console;
+
+  // TOLMERAK_PRESENT_LOG names a file that gets a line per present, for benchmarks: the time it
+  // was asked for and the time it was done, in seconds since the start.
+  std::ofstream presentLog;
+};
+
+WindowHost::Impl::Impl(const WindowOptions& options)
+    : captureDir(options.captureDir) {
+  const bool x11 = HasEnv("DISPLAY");
+  const bool wayland = HasEnv("WAYLAND_DISPLAY");
+  if (!HasEnv("SDL_VIDEODRIVER")) {
+    if (!x11 && !wayland)
+      throw NoDisplay(std::string("no display to open a window on (DISPLAY is not set); ") +
+                      kInstead);
+    // Only the display named in the environment, never SDL's fallback that draws nowhere.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+  }
+  // SIGINT and SIGTERM are ours (SignalWatch), not SDL's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The PC presents at its own retrace; a renderer that waits for the display's would block it.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+
+  // Without a graphics device OpenGL runs on the CPU; with one, ask it (before SDL starts: a
+  // process without threads forks cleanly).
+  std::optional<OpenGlProbe> probe;
+  if (options.renderer.empty() && GraphicsDeviceVisible()) probe.emplace();
+  video.emplace();
+  if (!video->Ok()) {
+    const char* display = std::getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    Fail(std::string("the display ") + (display ? display : "") + " can't be reached (" +
+         SDL_GetError() + ")");
+  }
+  const std::string rendererName =
+      ChooseRenderer(options.renderer, probe ? probe->Result(kProbeTimeout) : std::string());
+  // The window's frame buffer in plain memory shared with the X server, not an OpenGL texture.
+  if (rendererName == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                kWindowWidth, kWindowHeight, flags));
+  if (!window) Fail(SDL_GetError());
+  SDL_SetWindowMinimumSize(window.get(), 320, 240);
+  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  presenter = MakePresenter(*window, rendererName);
+  SDL_StartTextInput();
+
+  if (const char* log = std::getenv("TOLMERAK_PRESENT_LOG"); log && *log) {
+    presentLog.open(log, std::ios::trunc);
+    presentLog << std::fixed << std::setprecision(6);
+    if (!presentLog) std::fprintf(stderr, "tolmerak: cannot write the present log %s\n", log);
+  }
+  Render();
+}
+
+void WindowHost::Impl::Push(InputEvent event) {
+  if (event.kind == InputEvent::Kind::kQuit) {
+    if (quitting) return;
+    quitting = true;
+  }
+  pending.push_back(event);
+}
+
+void WindowHost::Impl::TakeSignals() {
+  if (auto kind = signals.TakeSignal()) Push(InputEvent{*kind, {}});
+}
+
+void WindowHost::Impl::Pump() {
+  TakeSignals();
+  SDL_PumpEvents();
+  lastPump = std::chrono::steady_clock::now() - start;
+  HandleQueued();
+}
+
+void WindowHost::Impl::HandleQueued() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
+}
+
+void WindowHost::Impl::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      Push({InputEvent::Kind::kQuit, {}});
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          Push({InputEvent::Kind::kQuit, {}});
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+          presenter->Show();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      presenter->DeviceReset();
+      Render();
+      break;
+    case SDL_KEYDOWN: {
+      const KeyAction action = TranslateKeyDown(event.key.keysym, event.key.repeat != 0);
+      typedScanCode = PcScanCode(event.key.keysym.scancode);
+      switch (action.kind) {
+        case KeyAction::Kind::kKey:
+          Push({InputEvent::Kind::kKey, action.key});
+          break;
+        case KeyAction::Kind::kBreak:
+          Push({InputEvent::Kind::kBreak, {}});
+          break;
+        case KeyAction::Kind::kToggleFullscreen:
+          ToggleFullscreen();
+          break;
+        case KeyAction::Kind::kScreenshot:
+          SaveShot();
+          break;
+        case KeyAction::Kind::kNone:
+          break;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      for (char byte : Utf8ToCp865(event.text.text)) {
+        Push({InputEvent::Kind::kKey, Key{static_cast<uint8_t>(byte), typedScanCode}});
+        typedScanCode = 0;  // the rest of a longer text came from no key of its own
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Puts the picture together in 32-bit pixels, console text over it, and shows it.
+void WindowHost::Impl::Render() {
+  const int w = havePicture ? width : kTextModeWidth;
+  const int h = havePicture ? height : kTextModeHeight;
+  int pitch = 0;
+  const std::span<uint32_t> out = presenter->Begin(w, h, pitch);
+  if (out.empty()) return;
+  const SDL_PixelFormat& format = presenter->Format();
+  if (havePicture) {
+    std::array<uint32_t, 256> colours;
+    for (size_t i = 0; i < colours.size(); ++i)
+      colours[i] = SDL_MapRGB(&format, Widen6To8(palette[i].r), Widen6To8(palette[i].g),
+                              Widen6To8(palette[i].b));
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* from = &pixels[static_cast<size_t>(y) * w];
+      uint32_t* to = &out[static_cast<size_t>(y) * pitch];
+      for (int x = 0; x < w; ++x) to[x] = colours[from[x]];
+    }
+  } else {
+    for (int y = 0; y < h; ++y)
+      std::fill_n(&out[static_cast<size_t>(y) * pitch], w, SDL_MapRGB(&format, 0, 0, 0));
+  }
+  if (!console.empty()) {
+    ConsoleScreen screen(w, h);
+    screen.Write(console);
+    screen.Paint(out, pitch, SDL_MapRGB(&format, 0xAA, 0xAA, 0xAA), SDL_MapRGB(&format, 0, 0, 0));
+  }
+  presenter->Show();
+}
+
+void WindowHost::Impl::ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  presenter->Show();
+}
+
+void WindowHost::Impl::SaveShot() {
+  if (!havePicture) return;
+  try {
+    const std::filesystem::path file =
+        SaveScreenshot(Picture{mode, width, height, pixels, &palette}, captureDir);
+    std::fprintf(stderr, "tolmerak: screenshot saved as %s\n", file.string().c_str());
+  } catch (const CaptureError& error) {
+    std::fprintf(stderr, "tolmerak: %s\n", error.what());
+  }
+}
+
+WindowHost::WindowHost(const WindowOptions& options)
+    : impl_(std::make_unique<Impl>(options)) {}
+
+WindowHost::~WindowHost() = default;
+
+Nanos WindowHost::Now() {
+  return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now() - impl_->start);
+}
+
+void WindowHost::WaitUntil(Nanos until) {
+  Impl& s = *impl_;
+  for (;;) {
+    s.TakeSignals();
+    if (!s.pending.empty()) return;
+    const Nanos left = until - Now();
+    if (left <= 0ns) return;
+    if (left < 1ms) {
+      // SDL waits in whole milliseconds; the last fraction is a plain sleep.
+      std::this_thread::sleep_for(left);
+      return;
+    }
+    const auto slice = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left),
+                                std::chrono::milliseconds(kLongestSleep));
+    // Looks at the display's events first and returns at once if there are any.
+    SDL_Event event;
+    const bool got = SDL_WaitEventTimeout(&event, static_cast<int>(slice.count()));
+    s.lastPump = Now();
+    if (got) {
+      s.Handle(event);
+      s.HandleQueued();
+    }
+  }
+}
+
+void WindowHost::Present(const Picture& picture, Nanos at) {
+  Impl& s = *impl_;
+  s.havePicture = true;
+  s.mode = picture.mode;
+  s.width = picture.width;
+  s.height = picture.height;
+  s.pixels.assign(picture.pixels.begin(), picture.pixels.end());
+  s.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+  if (picture.palette) s.palette = *picture.palette;
+  s.Render();
+  if (s.presentLog.is_open()) {
+    s.presentLog << std::chrono::duration<double>(at).count() << '\t'
+                 << std::chrono::duration<double>(Now()).count() << '\n';
+  }
+}
+
+std::optional<InputEvent> WindowHost::NextEvent() {
+  // The program polls in tight loops; asking the display more often than this costs much and
+  // brings nothing new.
+  if (Now() - impl_->lastPump >= kPumpInterval) {
+    impl_->Pump();
+  } else {
+    impl_->TakeSignals();
+  }
+  if (impl_->pending.empty()) return std::nullopt;
+  const InputEvent event = impl_->pending.front();
+  impl_->pending.pop_front();
+  return event;
+}
+
+void WindowHost::ShowConsoleText(std::string_view text) {
+  impl_->console.append(text);
+  impl_->Render();
+}
+
+void WindowHost::WaitForAnyKey() {
+  Impl& s = *impl_;
+  // Keys pressed before the prompt don't answer it; an end asked for does.
+  s.Pump();
+  const bool quit = s.quitting;
+  s.pending.clear();
+  if (quit) {
+    s.pending.push_back({InputEvent::Kind::kQuit, {}});
+    return;
+  }
+  TerminalKeys terminal;
+  for (;;) {
+    const auto interval = terminal.Available() ? kKeyLookInterval : kLongestSleep;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(interval.count()))) s.Handle(event);
+    s.Pump();
+    if (!s.pending.empty()) break;  // a key, the break or the end
+    if (terminal.WaitForKey(0ms)) break;
+  }
+  const bool quitNow = s.quitting;
+  s.pending.clear();
+  if (quitNow) s.pending.push_back({InputEvent::Kind::kQuit, {}});
+}
+
+WindowPixels WindowHost::ReadWindow() { return impl_->presenter->Read(); }
+
+std::string WindowHost::RendererName() const { return impl_->presenter->Name(); }
+
+}  // namespace tolmerak

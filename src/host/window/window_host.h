@@ -1,0 +1,69 @@
+#pragma once
+// The PC on a real screen: a window of its own, real time, the keyboard of the person watching.
+//
+// The picture always fills a 4:3 screen, sharp (nearest neighbour, so only palette colours
+// appear), centred in the window with black bars. The window keeps its size when the mode
+// changes. Alt+Enter and F11 toggle full screen, F12 saves a screenshot; these never reach the
+// PC. Ctrl+C and Ctrl+Break in the window and SIGINT are the break; closing the window and
+// SIGTERM end the program.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "capture/capture.h"
+#include "platform/host.h"
+
+namespace tolmerak {
+
+// No window can be opened: no display, SDL can't reach it, or no such renderer. what() is one
+// line for standard error that says why and what to run instead.
+class NoDisplay : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct WindowOptions {
+  bool fullscreen = false;
+  // An SDL renderer name ("software", "opengl", ...); empty picks one that suits the display.
+  std::string renderer;
+  // Where F12 screenshots go.
+  std::filesystem::path captureDir = ".";
+};
+
+// What the window shows, 0xRRGGBB a pixel, row after row.
+struct WindowPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;
+};
+
+class WindowHost : public Host {
+ public:
+  // Opens the window (960 × 720, or full screen) and takes over SIGINT and SIGTERM until
+  // destroyed. Throws NoDisplay.
+  explicit WindowHost(const WindowOptions& options);
+  ~WindowHost() override;
+
+  Nanos Now() override;
+  void WaitUntil(Nanos until) override;
+  void Present(const Picture& picture, Nanos at) override;
+  std::optional<InputEvent> NextEvent() override;
+  void ShowConsoleText(std::string_view text) override;
+  void WaitForAnyKey() override;
+
+  // Draws the window anew and reads back what it shows.
+  WindowPixels ReadWindow();
+
+  // The SDL renderer in use, e.g. for a benchmark to report.
+  std::string RendererName() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tolmerak
