@@ -2,10 +2,12 @@
 
 #include <ctime>
 #include <iostream>
+#include <memory>
 
 #include "demo/run_demo.h"
 #include "capture/captured_host.h"
 #include "cli/command_line.h"
+#include "cli/console_output.h"
 #include "cli/drive_c.h"
 #include "host/headless/headless_host.h"
 #include "host/terminal/terminal_keys.h"
@@ -23,46 +25,6 @@ Nanos TimeOfDayNow() {
   const auto subsecond = now - system_clock::from_time_t(t);
   return hours(local.tm_hour) + minutes(local.tm_min) + seconds(local.tm_sec) +
          duration_cast<nanoseconds>(subsecond);
-}
-
-void Write(Host& host, std::string_view text) {
-  std::cout << text << std::flush;
-  host.ShowConsoleText(text);
-}
-
-// The console's last words after a break or an error stop, when someone is there to read them.
-void PromptForKey(Pc& pc) {
-  if (!ConsoleIsTerminal()) return;
-  Write(pc.host(), kHitAnyKeyText);
-  pc.WaitForStopKey();
-  Write(pc.host(), "\r\n");
-}
-
-// Runs the program to its end; returns the exit status.
-int RunProgram(Program& program, Capture& capture) {
-  Pc& pc = program.pc;
-  try {
-    try {
-      RunDemo(program);
-    } catch (const EndOfProgram&) {
-      capture.Finish(pc.host().Now());
-      return 0;
-    } catch (const Break&) {
-      capture.Finish(pc.host().Now());
-      Write(pc.host(), kBreakText);
-      PromptForKey(pc);
-      return 0;
-    } catch (const ErrorStop& stop) {
-      capture.Finish(pc.host().Now());
-      Write(pc.host(), ErrorStopText(stop));
-      if (!stop.hostDetail.empty()) std::cerr << "tolmerak: " << stop.hostDetail << "\n";
-      PromptForKey(pc);
-      return 1;
-    }
-  } catch (const CaptureError& e) {
-    std::cerr << "tolmerak: " << e.what() << "\n";
-    return 1;
-  }
 }
 
 int Main(int argc, char** argv) {
@@ -103,10 +65,19 @@ int Main(int argc, char** argv) {
     return 2;
   }
 
+  // The window is a console of its own; without one, someone must be at the terminal.
+  const Console console{PrintConsole, LogLine, !options.headless || ConsoleIsTerminal()};
   CapturedHost captured(*host, capture);
-  Pc pc(captured, timeOfDay, driveC);
+  Pc pc(captured, timeOfDay, driveC, console);
   Program program(pc);
-  return RunProgram(program, capture);
+  try {
+    const int status = pc.Run([&] { RunDemo(program); });
+    capture.Finish(captured.Now());
+    return status;
+  } catch (const CaptureError& e) {
+    LogLine(e.what());
+    return 1;
+  }
 }
 
 }  // namespace

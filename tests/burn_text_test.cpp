@@ -1,4 +1,5 @@
 #include "render/burn_text.h"
+#include "stop_of.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 namespace tolmerak {
 namespace {
 
+using testing::StopOf;
 using testing::KeyAt;
 using testing::ReferenceDecayTable;
 using testing::ReferencePass;
@@ -408,12 +410,8 @@ TEST(BurnText, RegionLeavingSixteenBitsIsAnOverflow) {
   for (const Case& k : cases) {
     TestMachine m;
     m.pc.keyboard().Press(Space());
-    std::string message = "none";
-    try {
-      BurnText(m.program, Text(k.length, 'A'), k.x, k.y, k.scale, 0.0f);
-    } catch (const ErrorStop& stop) {
-      message = stop.message;
-    }
+    const std::string message =
+        StopOf([&] { BurnText(m.program, Text(k.length, 'A'), k.x, k.y, k.scale, 0.0f); }).message;
     EXPECT_EQ(message, "Overflow") << k.x << " " << k.y << " " << k.scale << " " << k.length;
   }
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "platform/video/console_font.h"
 
@@ -66,39 +65,31 @@ TEST(ConsoleScreen, LongLinesWrapAndTheLastLineScrolls) {
   EXPECT_EQ(RowText(scrolled, 24), "");
 }
 
-TEST(ConsoleScreen, PaintsWrittenCellsOnly) {
-  constexpr uint32_t kPicture = 0x123456, kInk = 0xAAAAAA, kPaper = 0;
-  for (auto [width, height] : {std::pair{320, 200}, std::pair{640, 480}}) {
-    const int pitch = width + 3;
-    std::vector<uint32_t> pixels(static_cast<size_t>(pitch) * height, kPicture);
-    ConsoleScreen screen(width, height);
+TEST(ConsoleScreen, PaintsWrittenCellsWhiteOnBlackOverThePicture) {
+  constexpr int kPicture = 9;
+  for (VideoMode mode : {VideoMode::k13h, VideoMode::k12h}) {
+    Vga vga;
+    vga.SelectMode(mode);
+    vga.FillBox(0, 0, vga.Width() - 1, vga.Height() - 1, kPicture);
+    ConsoleScreen screen(vga.Width(), vga.Height());
     screen.Write("\r\n A");
-    screen.Paint(pixels, pitch, kInk, kPaper);
+    screen.Paint(vga);
 
     const int cellHeight = screen.CellHeight();
     const ConsoleGlyph& glyph = ConsoleGlyphFor('A');
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < pitch; ++x) {
-        const uint32_t got = pixels[static_cast<size_t>(y * pitch + x)];
+    for (int y = 0; y < vga.Height(); ++y) {
+      for (int x = 0; x < vga.Width(); ++x) {
         const int column = x / 8, row = y / cellHeight;
-        uint32_t expected = kPicture;
-        if (row == 1 && column == 0) expected = kPaper;  // the space
+        int expected = kPicture;
+        if (row == 1 && column == 0) expected = 0;  // the space
         if (row == 1 && column == 1) {
           const int glyphRow = (y - cellHeight) * 8 / cellHeight;
-          expected = (glyph[static_cast<size_t>(glyphRow)] & (0x80 >> (x % 8))) ? kInk : kPaper;
+          expected = (glyph[static_cast<size_t>(glyphRow)] & (0x80 >> (x % 8))) ? 15 : 0;
         }
-        ASSERT_EQ(got, expected) << width << ": at " << x << ", " << y;
+        ASSERT_EQ(vga.GetPixel(x, y), expected) << vga.Width() << ": at " << x << ", " << y;
       }
     }
   }
-}
-
-TEST(ConsoleScreen, PaintsNothingIntoATooSmallBuffer) {
-  ConsoleScreen screen(320, 200);
-  screen.Write(std::string(40 * 25, '#'));
-  std::vector<uint32_t> pixels(320 * 199, 7);
-  screen.Paint(pixels, 320, 1, 2);
-  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 7u), 320 * 199);
 }
 
 TEST(ConsoleFont, EveryCharacterHasItsOwnGlyph) {

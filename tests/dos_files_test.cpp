@@ -1,4 +1,5 @@
 #include "platform/dos/dos_files.h"
+#include "stop_of.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include "temp_folder.h"
 
 namespace tolmerak {
+using testing::StopOf;
+using testing::StopSeen;
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,13 +29,10 @@ class DosFilesTest : public ::testing::Test {
   }
 
   std::string OpenError(std::string_view dosPath) {
-    try {
-      DosFiles(drive_).OpenForInput(dosPath);
-    } catch (const ErrorStop& stop) {
-      EXPECT_NE(stop.hostDetail.find(drive_.string()), std::string::npos) << stop.hostDetail;
-      return stop.message;
-    }
-    return "opened";
+    const StopSeen stop = StopOf([&] { DosFiles(drive_).OpenForInput(dosPath); });
+    if (stop.message == "no stop") return "opened";
+    EXPECT_NE(stop.hostDetail.find(drive_.string()), std::string::npos) << stop.hostDetail;
+    return stop.message;
   }
 
   testing::TempFolder folder_;
@@ -75,12 +75,7 @@ TEST_F(DosFilesTest, ALastLineWithoutCrIsReadWholeThenTheEndIsReached) {
   EXPECT_FALSE(file.AtEnd());
   EXPECT_EQ(file.ReadLine(), "second");
   EXPECT_TRUE(file.AtEnd());
-  try {
-    file.ReadLine();
-    ADD_FAILURE() << "read past the end";
-  } catch (const ErrorStop& stop) {
-    EXPECT_EQ(stop.message, "Input past end of file");
-  }
+  EXPECT_EQ(StopOf([&] { file.ReadLine(); }).message, "Input past end of file");
   file.Close();
   file.Close();  // closing a closed file does nothing
   EXPECT_FALSE(file.IsOpen());

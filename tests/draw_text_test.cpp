@@ -1,4 +1,5 @@
 #include "render/draw_text.h"
+#include "stop_of.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 namespace tolmerak {
 namespace {
 
+using testing::StopOf;
 using testing::KeyAt;
 using testing::TestMachine;
 
@@ -24,12 +26,7 @@ int16_t Centre(TestMachine& m, const Text& text, int16_t scale) {
 }
 
 std::string OverflowOf(TestMachine& m, const Text& text, int16_t scale) {
-  try {
-    Centre(m, text, scale);
-  } catch (const ErrorStop& stop) {
-    return stop.message;
-  }
-  return "none";
+  return StopOf([&] { Centre(m, text, scale); }).message;
 }
 
 TEST(DrawText, CentresOnTheScreenWidth) {
@@ -53,13 +50,13 @@ TEST(DrawText, CentresOnTheScreenWidth) {
 
 TEST(DrawText, CentringLeavingSixteenBitsIsAnOverflow) {
   TestMachine m;
-  EXPECT_EQ(OverflowOf(m, Text(5461, 'x'), 1), "none");       // 32766 pixels
+  EXPECT_EQ(OverflowOf(m, Text(5461, 'x'), 1), "no stop");       // 32766 pixels
   EXPECT_EQ(OverflowOf(m, Text(5462, 'x'), 1), "Overflow");   // 32772
   EXPECT_EQ(OverflowOf(m, Text(2731, 'x'), 2), "Overflow");   // 32772
   EXPECT_EQ(OverflowOf(m, Text(16384, 'x'), 2), "Overflow");  // n × s itself
   // 320 - (-32766) leaves the range although the width fits.
   EXPECT_EQ(OverflowOf(m, Text(5461, 'x'), -1), "Overflow");
-  EXPECT_EQ(OverflowOf(m, Text(5000, 'x'), -1), "none");
+  EXPECT_EQ(OverflowOf(m, Text(5000, 'x'), -1), "no stop");
 }
 
 // The pixels of one glyph of the font at scale 1, shadow and all: what a reader of the glyph

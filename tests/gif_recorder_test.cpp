@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         SamplingCase{
             "RecordingFromAPicture", {{0, 1}, {200, 2}, {210, 3}}, 300, {{2, 2}, {3, 8}}, 200},
         SamplingCase{"RunEndingBeforeTheRecordingStarts", {{0, 1}, {100, 2}}, 150, {{2, 2}}, 200}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // Noise that stays as it was between two changed corners: written transparent, it costs next to
 // nothing.

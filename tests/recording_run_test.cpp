@@ -169,7 +169,7 @@ TEST(RecordingRun, FromLaterInTheRun) {
   for (Shown& frame : frames) frame.seconds -= 30.4;
   const double length = ExpectGifShows(out / "part.gif", frames);
   EXPECT_GE(length, 2.6);
-  EXPECT_LE(length, 2.63);
+  EXPECT_LE(length, 2.65);  // with the break's screen a retrace later
 }
 
 TEST(RecordingRun, ATargetThatCannotBeWrittenIsNamed) {

@@ -1,4 +1,5 @@
 #include "demo/show_file.h"
+#include "stop_of.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 namespace tolmerak {
 namespace {
 
+using testing::StopOf;
+using testing::StopSeen;
 using testing::KeyAt;
 using testing::TempFolder;
 using testing::TestMachine;
@@ -57,15 +60,6 @@ std::string Compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>&
   if (n == 0) return "same";
   return std::to_string(n) + " pixels differ, first at (" + std::to_string(first % 320) + ", " +
          std::to_string(first / 320) + ")";
-}
-
-std::string StopMessage(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ErrorStop& stop) {
-    return stop.message;
-  }
-  return "no stop";
 }
 
 TEST(ShowFile, PaintsEachLineCentredOnItsOwnRow) {
@@ -262,14 +256,10 @@ TEST(ShowFile, OpenErrorsStopBeforeAnything) {
   for (const Case& c : cases) {
     Lister l(drive);
     const std::vector<uint8_t> before = l.Screen();
-    std::string detail;
-    try {
-      ShowFile(l.m.program, c.path, 10, 50, kLightBlue, 1, 1, 3.0f);
-      ADD_FAILURE() << c.path << " opened";
-    } catch (const ErrorStop& stop) {
-      EXPECT_EQ(stop.message, c.message) << c.path;
-      detail = stop.hostDetail;
-    }
+    const StopSeen stop =
+        StopOf([&] { ShowFile(l.m.program, c.path, 10, 50, kLightBlue, 1, 1, 3.0f); });
+    EXPECT_EQ(stop.message, c.message) << c.path;
+    const std::string& detail = stop.hostDetail;
     EXPECT_NE(detail.find(drive.path().string()), std::string::npos) << detail;
     EXPECT_EQ(Compare(l.Screen(), before), "same") << c.path;
     EXPECT_LT(l.m.Seconds(), 0.02) << c.path;
@@ -295,9 +285,9 @@ TEST(ShowFile, RowsAndLinesOutOfRangeOverflow) {
     TempFolder drive;
     drive.Write("LIST.TXT", c.bytes);
     Lister l(drive);
-    EXPECT_EQ(StopMessage([&] {
+    EXPECT_EQ(StopOf([&] {
                 ShowFile(l.m.program, "c:\\list.txt", 10, c.y, kLightBlue, c.scale, 1, 0.0f);
-              }),
+              }).message,
               c.message)
         << c.what;
   }

@@ -45,8 +45,12 @@ inline ScriptedInput KeyAt(double seconds, Key key = Space()) {
 // otherwise.
 struct TestMachine {
   explicit TestMachine(std::vector<ScriptedInput> script = {},
-                       Nanos timeOfDay = std::chrono::hours(12), std::filesystem::path driveC = ".")
-      : headless(std::move(script)), host(headless, capture), pc(host, timeOfDay, std::move(driveC)), program(pc) {
+                       Nanos timeOfDay = std::chrono::hours(12), std::filesystem::path driveC = ".",
+                       Console console = {})
+      : headless(std::move(script)),
+        host(headless, capture),
+        pc(host, timeOfDay, std::move(driveC), std::move(console)),
+        program(pc) {
     capture.Add(std::make_unique<RecordingSink>(frames, onFrame));
     for (int i = 0; i < 8; ++i) program.font.bitWeight[i] = static_cast<float>(1 << i);
     LoadFont(program.font);

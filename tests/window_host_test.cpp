@@ -197,25 +197,6 @@ TEST_F(OffscreenWindow, KeepsItsSizeForMode12h) {
   EXPECT_EQ(columns, 640);
 }
 
-TEST_F(OffscreenWindow, ConsoleTextOverThePicture) {
-  Palette palette{};
-  palette[0] = {0, 0, 42};
-  std::vector<uint8_t> pixels(320 * 200, 0);
-  host_->Present({VideoMode::k13h, 320, 200, pixels, &palette}, 0ns);
-  host_->ShowConsoleText("\r\nFile not found");
-
-  const WindowPixels shot = host_->ReadWindow();
-  // The centre of picture pixel (x, y) in the window.
-  auto at = [&](int x, int y) { return shot.rgb[(y * 720 / 200 + 1) * 960 + x * 3 + 1]; };
-  const uint32_t blue = Rgb(palette[0]), ink = 0xAAAAAA, paper = 0;
-  EXPECT_EQ(at(4, 4), blue);   // row 0: nothing written
-  EXPECT_EQ(at(0, 8), paper);  // 'F' in row 1, column 0: its left column is empty
-  EXPECT_EQ(at(1, 8), ink);    // ... its top bar
-  EXPECT_EQ(at(5, 8), ink);
-  EXPECT_EQ(at(3, 10), paper);
-  EXPECT_EQ(at(8 * 14 + 3, 10), blue);  // after the text
-}
-
 TEST_F(OffscreenWindow, KeysBecomeBufferEntries) {
   PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
   PushKey(SDL_SCANCODE_A, SDLK_a);

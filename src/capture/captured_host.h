@@ -18,7 +18,6 @@ class CapturedHost final : public Host {
     capture_.Frame(picture, at);
   }
   std::optional<InputEvent> NextEvent() override { return inner_.NextEvent(); }
-  void ShowConsoleText(std::string_view text) override { inner_.ShowConsoleText(text); }
   void WaitForAnyKey() override { inner_.WaitForAnyKey(); }
 
  private:

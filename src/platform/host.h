@@ -1,11 +1,10 @@
 #pragma once
 // What the emulated PC needs from whatever it runs on: a clock, a way to idle, a screen, input,
-// and the person at the console for the error stop.
+// and the person at the console for the stop's key.
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "platform/keyboard.h"
 #include "platform/video/picture.h"
@@ -37,12 +36,9 @@ class Host {
   // The next input event, if one is ready; never blocks.
   virtual std::optional<InputEvent> NextEvent() = 0;
 
-  // The error stop's console text (bytes in code page 865, CR LF line ends) for the person to read
-  // wherever the host shows the console, besides standard output.
-  virtual void ShowConsoleText(std::string_view text) = 0;
-
-  // Waits, in real time, for the person to press any key (console or window). Returns at once if
-  // nobody can press one.
+  // Waits, in real time, for the person to press any key (terminal or window); keys pressed before
+  // don't count. A break or an end asked for ends the wait as well; the end stays waiting for
+  // NextEvent. Returns at once if nobody can press one.
   virtual void WaitForAnyKey() = 0;
 };
 

@@ -35,8 +35,8 @@ struct FrameClock {
 
 }  // namespace
 
-Pc::Pc(Host& host, Nanos timeOfDayAtStart, std::filesystem::path driveC)
-    : files(std::move(driveC)), host_(host), clock_(timeOfDayAtStart) {}
+Pc::Pc(Host& host, Nanos timeOfDayAtStart, std::filesystem::path driveC, Console console)
+    : files(std::move(driveC)), host_(host), console_(std::move(console)), clock_(timeOfDayAtStart) {}
 
 Nanos Pc::RetraceStart(Nanos now) const {
   const FrameClock frames(vga.Mode());
@@ -129,16 +129,5 @@ void Pc::WaitRetrace() {
 }
 
 void Pc::EndProgram() { throw EndOfProgram{}; }
-
-void Pc::WaitForStopKey() {
-  const Nanos pause = host_.Now() + std::chrono::milliseconds(500);
-  while (host_.Now() < pause) {
-    host_.WaitUntil(pause);
-    while (host_.NextEvent()) {
-    }
-  }
-  keyboard_.Flush();
-  host_.WaitForAnyKey();
-}
 
 }  // namespace tolmerak

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "platform/bios_clock.h"
 #include "platform/dos/dos_files.h"
@@ -16,13 +18,25 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/stops.h"
+#include "platform/video/console_screen.h"
 #include "platform/video/vga.h"
 
 namespace tolmerak {
 
+// The console around the screen: where its text goes besides the screen, and whether someone is
+// there to answer the stop's "Hit any key" (a window, or a terminal on both standard input and
+// standard output).
+struct Console {
+  // The console's bytes, code page 865 with CR LF line ends (standard output).
+  std::function<void(std::string_view)> print;
+  // One line from the host about an error stop, naming what it tried (standard error).
+  std::function<void(std::string_view)> log;
+  bool attended = false;
+};
+
 class Pc {
  public:
-  Pc(Host& host, Nanos timeOfDayAtStart, std::filesystem::path driveC);
+  Pc(Host& host, Nanos timeOfDayAtStart, std::filesystem::path driveC, Console console = {});
 
   Vga vga;
   Random random;
@@ -44,8 +58,11 @@ class Pc {
   // Ends the program normally.
   [[noreturn]] void EndProgram();
 
-  // For the error stop: a short pause, the buffer emptied, then a key from the person.
-  void WaitForStopKey();
+  // Runs the program to its end and carries out the stop it ended with. The break and the error
+  // stop write their text to the console and into the screen and present it; when someone is at
+  // the console, the key prompt follows, a short pause, the buffer emptied and a key. Returns the
+  // exit status: 0 at the end and after a break, 1 after an error stop.
+  int Run(const std::function<void()>& program);
 
   Keyboard& keyboard() { return keyboard_; }
   Host& host() { return host_; }
@@ -57,14 +74,20 @@ class Pc {
   void PresentIfChanged(bool atRetrace);
   Nanos NextRetrace(Nanos now) const;
   Nanos RetraceStart(Nanos now) const;
+  void ShowStopText(std::string_view text);
+  void AskForStopKey();
+  void StopWait(Nanos until);
 
   Host& host_;
+  Console console_;
   BiosClock clock_;
   Keyboard keyboard_;
   int waitStreak_ = 0;
   uint64_t changesSeen_ = 0;
   uint64_t changesPresented_ = UINT64_MAX;
   std::optional<Nanos> lastPresent_;
+  std::optional<ConsoleScreen> stopScreen_;
+  bool endAsked_ = false;  // the end was asked for during a stop
 };
 
 }  // namespace tolmerak

@@ -25,7 +25,6 @@ class HeadlessHost : public Host {
   void WaitUntil(Nanos until) override;
   void Present(const Picture&, Nanos) override {}
   std::optional<InputEvent> NextEvent() override;
-  void ShowConsoleText(std::string_view) override {}
   void WaitForAnyKey() override;
 
  private:

@@ -83,3 +83,26 @@ std::string Utf8ToCp865(std::string_view utf8) {
 }
 
 }  // namespace tolmerak
+
+namespace tolmerak {
+
+std::string Cp865ToUtf8(std::string_view cp865) {
+  std::string utf8;
+  for (char c : cp865) {
+    const auto byte = static_cast<uint8_t>(c);
+    const char32_t codePoint = byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
+    if (codePoint < 0x80) {
+      utf8.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+      utf8.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+      utf8.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+      utf8.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+      utf8.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+      utf8.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+  }
+  return utf8;
+}
+
+}  // namespace tolmerak

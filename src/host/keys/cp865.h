@@ -1,5 +1,6 @@
 #pragma once
-// Text typed into the window arrives as UTF-8; the PC's keyboard buffer holds code page 865.
+// Text typed into the window arrives as UTF-8; the PC's keyboard buffer holds code page 865, and
+// so does the console's text, which a terminal wants in UTF-8.
 
 #include <cstdint>
 #include <optional>
@@ -15,5 +16,8 @@ std::optional<uint8_t> Cp865FromUnicode(char32_t codePoint);
 // Every character of `utf8` that code page 865 can show, as its bytes. Characters it can't show
 // and malformed sequences are dropped.
 std::string Utf8ToCp865(std::string_view utf8);
+
+// Code page 865 bytes as UTF-8: every byte one character, control characters as they are.
+std::string Cp865ToUtf8(std::string_view cp865);
 
 }  // namespace tolmerak

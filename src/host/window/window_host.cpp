@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/video/console_screen.h"
 #include "host/keys/cp865.h"
 #include "host/window/key_map.h"
 #include "host/window/presenter.h"
@@ -89,7 +88,6 @@ struct WindowHost::Impl {
   int height = 0;
   std::vector<uint8_t> pixels;
   Palette palette{};
-  std::string console;
 
   // TOLMERAK_PRESENT_LOG names a file that gets a line per present, for benchmarks: the time it
   // was asked for and the time it was done, in seconds since the start.
@@ -225,7 +223,7 @@ void WindowHost::Impl::Handle(const SDL_Event& event) {
   }
 }
 
-// Puts the picture together in 32-bit pixels, console text over it, and shows it.
+// Puts the picture together in 32-bit pixels and shows it.
 void WindowHost::Impl::Render() {
   const int w = havePicture ? width : kTextModeWidth;
   const int h = havePicture ? height : kTextModeHeight;
@@ -246,11 +244,6 @@ void WindowHost::Impl::Render() {
   } else {
     for (int y = 0; y < h; ++y)
       std::fill_n(&out[static_cast<size_t>(y) * pitch], w, SDL_MapRGB(&format, 0, 0, 0));
-  }
-  if (!console.empty()) {
-    ConsoleScreen screen(w, h);
-    screen.Write(console);
-    screen.Paint(out, pitch, SDL_MapRGB(&format, 0xAA, 0xAA, 0xAA), SDL_MapRGB(&format, 0, 0, 0));
   }
   presenter->Show();
 }
@@ -335,11 +328,6 @@ std::optional<InputEvent> WindowHost::NextEvent() {
   const InputEvent event = impl_->pending.front();
   impl_->pending.pop_front();
   return event;
-}
-
-void WindowHost::ShowConsoleText(std::string_view text) {
-  impl_->console.append(text);
-  impl_->Render();
 }
 
 void WindowHost::WaitForAnyKey() {

@@ -52,7 +52,6 @@ class WindowHost : public Host {
   void WaitUntil(Nanos until) override;
   void Present(const Picture& picture, Nanos at) override;
   std::optional<InputEvent> NextEvent() override;
-  void ShowConsoleText(std::string_view text) override;
   void WaitForAnyKey() override;
 
   // Draws the window anew and reads back what it shows.

@@ -1,6 +1,6 @@
 #pragma once
-// The window's console font: 8 × 8 cells for printing the error stop's lines over the picture,
-// as the PC's console prints into a graphics screen. It covers printable ASCII and the Danish
+// The PC's console font: 8 × 8 cells in which the BIOS prints the break and the error stop into
+// a graphics screen (doubled in height for 8 × 16 cells). It covers printable ASCII and the Danish
 // letters; other bytes show as an empty frame.
 
 #include <array>

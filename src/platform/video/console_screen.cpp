@@ -61,11 +61,8 @@ std::optional<uint8_t> ConsoleScreen::At(int column, int row) const {
   return static_cast<uint8_t>(cell);
 }
 
-void ConsoleScreen::Paint(std::span<uint32_t> pixels, int pitch, uint32_t ink,
-                          uint32_t paper) const {
-  const size_t needed =
-      static_cast<size_t>((rows_ * cellHeight_ - 1) * pitch + columns_ * kCellWidth);
-  if (pitch < columns_ * kCellWidth || pixels.size() < needed) return;
+void ConsoleScreen::Paint(Vga& vga) const {
+  constexpr int kInk = 15, kPaper = 0;
   const int scale = cellHeight_ / 8;
   for (int row = 0; row < rows_; ++row) {
     for (int column = 0; column < columns_; ++column) {
@@ -74,9 +71,9 @@ void ConsoleScreen::Paint(std::span<uint32_t> pixels, int pitch, uint32_t ink,
       const ConsoleGlyph& glyph = ConsoleGlyphFor(*byte);
       for (int y = 0; y < cellHeight_; ++y) {
         const uint8_t bits = glyph[static_cast<size_t>(y / scale)];
-        uint32_t* line =
-            &pixels[static_cast<size_t>((row * cellHeight_ + y) * pitch + column * kCellWidth)];
-        for (int x = 0; x < kCellWidth; ++x) line[x] = (bits & (0x80 >> x)) ? ink : paper;
+        for (int x = 0; x < kCellWidth; ++x)
+          vga.SetPixel(column * kCellWidth + x, row * cellHeight_ + y,
+                       (bits & (0x80 >> x)) ? kInk : kPaper);
       }
     }
   }

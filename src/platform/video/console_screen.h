@@ -1,14 +1,15 @@
 #pragma once
-// The PC's console printing into the picture: characters go into 8-pixel-wide cells from the
-// top-left corner on, as a teletype writes them (CR to the line start, LF to the next line,
-// a full line wraps, the last line scrolls up). Each written cell covers the picture with its
-// glyph on black; cells never written leave the picture as it is.
+// The PC's console printing into a graphics screen, as the BIOS does: characters go into
+// 8-pixel-wide cells from the top-left corner on, as a teletype writes them (CR to the line
+// start, LF to the next line, a full line wraps, the last line scrolls up). Each written cell
+// covers the picture with its glyph in white on black; cells never written leave it as it is.
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
+
+#include "platform/video/vga.h"
 
 namespace tolmerak {
 
@@ -30,9 +31,9 @@ class ConsoleScreen {
   // The byte in a cell, or nothing if nothing was written there.
   std::optional<uint8_t> At(int column, int row) const;
 
-  // Paints the written cells into 32-bit pixels of the picture's size, `pitch` pixels a row:
-  // `ink` where the glyph is set, `paper` around it. Paints nothing into a smaller buffer.
-  void Paint(std::span<uint32_t> pixels, int pitch, uint32_t ink, uint32_t paper) const;
+  // Paints the written cells into the adapter's screen: colour 15 where the glyph is set, 0
+  // around it.
+  void Paint(Vga& vga) const;
 
  private:
   void NewLine();

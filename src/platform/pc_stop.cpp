@@ -1,0 +1,59 @@
+// The last steps of the program: the end, the break and the error stop.
+
+#include <chrono>
+
+#include "platform/pc.h"
+
+namespace tolmerak {
+
+int Pc::Run(const std::function<void()>& program) {
+  try {
+    program();
+  } catch (const EndOfProgram&) {
+    return 0;
+  } catch (const Break&) {
+    keyboard_.Flush();
+    ShowStopText(kBreakText);
+    AskForStopKey();
+    return 0;
+  } catch (const ErrorStop& stop) {
+    ShowStopText(ErrorStopText(stop));
+    if (!stop.hostDetail.empty() && console_.log) console_.log(stop.hostDetail);
+    AskForStopKey();
+    return 1;
+  }
+  return 0;
+}
+
+// Writes to the console and, as the BIOS prints into a graphics screen, into the screen, and
+// shows it at the next retrace.
+void Pc::ShowStopText(std::string_view text) {
+  if (console_.print) console_.print(text);
+  if (!stopScreen_) stopScreen_.emplace(vga.Width(), vga.Height());
+  stopScreen_->Write(text);
+  stopScreen_->Paint(vga);
+  StopWait(NextRetrace(host_.Now()));
+  if (!endAsked_) PresentIfChanged(true);
+}
+
+void Pc::AskForStopKey() {
+  if (!console_.attended || endAsked_) return;
+  ShowStopText(kHitAnyKeyText);
+  StopWait(host_.Now() + std::chrono::milliseconds(500));
+  keyboard_.Flush();
+  if (endAsked_) return;
+  host_.WaitForAnyKey();
+  if (console_.print) console_.print("\r\n");
+}
+
+// Waits until `until`. Keys and breaks that come meanwhile are dropped; an end asked for cuts the
+// stop short.
+void Pc::StopWait(Nanos until) {
+  while (!endAsked_ && host_.Now() < until) {
+    host_.WaitUntil(until);
+    while (const auto event = host_.NextEvent())
+      if (event->kind == InputEvent::Kind::kQuit) endAsked_ = true;
+  }
+}
+
+}  // namespace tolmerak
