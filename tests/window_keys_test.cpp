@@ -3,6 +3,8 @@
 #include <string>
 
 #include "host/keys/cp865.h"
+#include "host/keys/key_names.h"
+#include "host/keys/key_table.h"
 #include "host/window/key_map.h"
 
 namespace tolmerak {
@@ -101,6 +103,24 @@ TEST(KeyMap, ScanCodesOfTypingKeysArePcPositions) {
   };
   for (auto [scancode, expected] : cases)
     EXPECT_EQ(PcScanCode(scancode), expected) << SDL_GetScancodeName(scancode);
+}
+
+// A script's key names press what the same key in the window presses (F11 and F12 belong to
+// the window there, so scripts alone reach them).
+TEST(KeyMap, ScriptedKeysAreTheWindowsKeys) {
+  for (const char* name : {"enter", "esc", "tab", "backspace", "f1", "f5", "f10"}) {
+    const auto* key = KeyNamed(name);
+    ASSERT_NE(key, nullptr) << name;
+    const auto scripted = KeyByName(name);
+    ASSERT_TRUE(scripted) << name;
+    EXPECT_EQ(TranslateKeyDown(Press(static_cast<SDL_Scancode>(key->usage)), false),
+              PcKey(scripted->key.character, scripted->key.scanCode))
+        << name;
+  }
+  EXPECT_EQ(KeyByName("space")->key, (Key{' ', PcScanCode(SDL_SCANCODE_SPACE)}));
+  EXPECT_EQ(KeyByName("f12")->key, (Key{0, 0x86}));
+  EXPECT_FALSE(KeyByName("f13"));
+  EXPECT_FALSE(KeyByName(""));
 }
 
 TEST(Cp865, TypedTextBecomesCodePageBytes) {
