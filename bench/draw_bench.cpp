@@ -9,8 +9,7 @@ namespace tolmerak {
 namespace {
 
 struct Machine {
-  Capture capture;
-  HeadlessHost host{{}, capture};
+  HeadlessHost host{{}};
   Pc pc{host, std::chrono::hours(12), "."};
   Program program{pc};
   Machine() {

@@ -12,7 +12,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-binary="$here/../build/release/tolmerak"
+binary="$here/../build/release/bench/tolmerak_timed"
 seconds=0
 while [ $# -gt 0 ]; do
   case "$1" in

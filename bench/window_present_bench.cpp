@@ -18,7 +18,6 @@ namespace {
 // One window for all cases: an X server without clients resets, and a window opened right
 // after the last one closed may find it doing so.
 WindowHost* SharedWindow(std::string& error) {
-  static Capture capture;
   static std::optional<WindowHost> host;
   static std::string failure;
   if (!host && failure.empty()) {
@@ -26,7 +25,7 @@ WindowHost* SharedWindow(std::string& error) {
       setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const char* renderer = std::getenv("TOLMERAK_BENCH_RENDERER");
     try {
-      host.emplace(WindowOptions{false, renderer ? renderer : "", "."}, capture);
+      host.emplace(WindowOptions{false, renderer ? renderer : "", "."});
     } catch (const NoDisplay& e) {
       failure = e.what();
     }

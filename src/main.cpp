@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
+#include "cli/observers.h"
 #include "host/headless/headless_host.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/window/window_host.h"
@@ -42,6 +43,7 @@ int Main(int argc, char** argv) {
   }
 
   Capture capture;
+  for (auto& observer : BuildObservers()) capture.Add(std::move(observer));
   const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
   std::unique_ptr<Host> host;
   if (options.headless) {

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"OffTheScreen", {-40, -20, -100, -50}},
         AreaCase{"LastTwoColumns", {100, 120, 318, 319}}, AreaCase{"FirstColumn", {100, 120, 0, 0}},
         AreaCase{"NoColumns", {100, 120, 60, 59}}),
-    [](const ::testing::TestParamInfo<AreaCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<AreaCase>& param) { return param.param.name; });
 
 // The cursor follows the whole scan: pixel i of the call (from 0) uses entry (i + 1) mod 9.
 TEST(FirePass, CursorRunsOnAcrossRowsAndPasses) {

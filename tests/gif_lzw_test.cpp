@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         LzwCase{"RepeatedRowsMayBeTransparent", Pattern::kRepeatedRows, 7, true, true},
         LzwCase{"OnePixel", Pattern::kOnePixel, 2, false, false},
         LzwCase{"OnePixelLookingAhead", Pattern::kOnePixel, 8, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 // Transparent pixels first, then noise that may be transparent but would rather not: the
 // strings of transparent pixels the table has learnt go on through the noise all the same.

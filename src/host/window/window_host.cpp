@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
-#include <iomanip>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -18,10 +16,6 @@
 #include "host/window/sdl_handles.h"
 #include "host/terminal/signal_watch.h"
 #include "host/terminal/terminal_keys.h"
-
-// SDL opens a D-Bus connection with the display, and D-Bus keeps some memory until the process
-// ends; in sanitizer builds the leak checker is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace tolmerak {
 namespace {
@@ -89,9 +83,6 @@ struct WindowHost::Impl {
   std::vector<uint8_t> pixels;
   Palette palette{};
 
-  // TOLMERAK_PRESENT_LOG names a file that gets a line per present, for benchmarks: the time it
-  // was asked for and the time it was done, in seconds since the start.
-  std::ofstream presentLog;
 };
 
 WindowHost::Impl::Impl(const WindowOptions& options)
@@ -136,11 +127,6 @@ WindowHost::Impl::Impl(const WindowOptions& options)
   presenter = MakePresenter(*window, rendererName);
   SDL_StartTextInput();
 
-  if (const char* log = std::getenv("TOLMERAK_PRESENT_LOG"); log && *log) {
-    presentLog.open(log, std::ios::trunc);
-    presentLog << std::fixed << std::setprecision(6);
-    if (!presentLog) std::fprintf(stderr, "tolmerak: cannot write the present log %s\n", log);
-  }
   Render();
 }
 
@@ -300,7 +286,7 @@ void WindowHost::WaitUntil(Nanos until) {
   }
 }
 
-void WindowHost::Present(const Picture& picture, Nanos at) {
+void WindowHost::Present(const Picture& picture, Nanos) {
   Impl& s = *impl_;
   s.havePicture = true;
   s.mode = picture.mode;
@@ -310,10 +296,6 @@ void WindowHost::Present(const Picture& picture, Nanos at) {
   s.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
   if (picture.palette) s.palette = *picture.palette;
   s.Render();
-  if (s.presentLog.is_open()) {
-    s.presentLog << std::chrono::duration<double>(at).count() << '\t'
-                 << std::chrono::duration<double>(Now()).count() << '\n';
-  }
 }
 
 std::optional<InputEvent> WindowHost::NextEvent() {

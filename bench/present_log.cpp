@@ -1,0 +1,42 @@
+// The benchmark build's observer: TOLMERAK_PRESENT_LOG names a file that gets a line per present,
+// the time it was asked for and the time it was done, in seconds since the start of the run.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+
+#include "cli/observers.h"
+
+namespace tolmerak {
+namespace {
+
+class PresentLog : public FrameSink {
+ public:
+  explicit PresentLog(const char* path) : log_(path, std::ios::trunc) {
+    log_ << std::fixed << std::setprecision(6);
+    if (!log_) std::fprintf(stderr, "tolmerak: cannot write the present log %s\n", path);
+  }
+  void Frame(const Picture&, Nanos at) override {
+    const auto done = std::chrono::steady_clock::now() - start_;
+    log_ << std::chrono::duration<double>(at).count() << '\t'
+         << std::chrono::duration<double>(done).count() << '\n';
+  }
+  void Finish(Nanos) override { log_.flush(); }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::ofstream log_;
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<FrameSink>> BuildObservers() {
+  std::vector<std::unique_ptr<FrameSink>> observers;
+  if (const char* path = std::getenv("TOLMERAK_PRESENT_LOG"); path && *path)
+    observers.push_back(std::make_unique<PresentLog>(path));
+  return observers;
+}
+
+}  // namespace tolmerak

@@ -1,0 +1,7 @@
+#include "cli/observers.h"
+
+namespace tolmerak {
+
+std::vector<std::unique_ptr<FrameSink>> BuildObservers() { return {}; }
+
+}  // namespace tolmerak
