@@ -1,10 +1,11 @@
 # make run     build an optimised tolmerak and run the demo (ARGS="--headless ..." to pass options)
 # make test    build with sanitizers and run every test
 # make bench   build an optimised tolmerak and run the benchmarks
+# make format  lay out the C++ sources as .clang-format says (make test checks it)
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test bench deps build clean
+.PHONY: run test bench deps build clean format format-check
 
 deps:
 	@scripts/install-deps
@@ -16,7 +17,7 @@ build: deps
 run: build
 	./build/release/tolmerak $(ARGS)
 
-test: deps
+test: deps format-check
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
@@ -24,6 +25,12 @@ test: deps
 bench: build
 	@scripts/install-deps bench
 	./build/release/bench/tolmerak_bench
+
+# The C++ sources as .clang-format lays them out.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build

@@ -4,12 +4,12 @@
 #include <iostream>
 #include <memory>
 
-#include "demo/run_demo.h"
 #include "capture/captured_host.h"
 #include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
 #include "cli/observers.h"
+#include "demo/run_demo.h"
 #include "host/headless/headless_host.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/window/window_host.h"

@@ -1,5 +1,4 @@
 #include "render/burn_text.h"
-#include "stop_of.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +7,17 @@
 
 #include "fire_reference.h"
 #include "render/draw_text.h"
+#include "stop_of.h"
 #include "test_host.h"
 
 namespace tolmerak {
 namespace {
 
-using testing::StopOf;
 using testing::KeyAt;
 using testing::ReferenceDecayTable;
 using testing::ReferencePass;
 using testing::Space;
+using testing::StopOf;
 using testing::TestMachine;
 
 using Screen = std::vector<uint8_t>;

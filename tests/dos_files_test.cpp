@@ -1,5 +1,4 @@
 #include "platform/dos/dos_files.h"
-#include "stop_of.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +6,7 @@
 #include <fstream>
 
 #include "platform/stops.h"
+#include "stop_of.h"
 #include "temp_folder.h"
 
 namespace tolmerak {

@@ -1,17 +1,17 @@
 #include "render/draw_text.h"
-#include "stop_of.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "stop_of.h"
 #include "test_host.h"
 
 namespace tolmerak {
 namespace {
 
-using testing::StopOf;
 using testing::KeyAt;
+using testing::StopOf;
 using testing::TestMachine;
 
 int Count(const Vga& vga, int colour) {
@@ -50,7 +50,7 @@ TEST(DrawText, CentresOnTheScreenWidth) {
 
 TEST(DrawText, CentringLeavingSixteenBitsIsAnOverflow) {
   TestMachine m;
-  EXPECT_EQ(OverflowOf(m, Text(5461, 'x'), 1), "no stop");       // 32766 pixels
+  EXPECT_EQ(OverflowOf(m, Text(5461, 'x'), 1), "no stop");    // 32766 pixels
   EXPECT_EQ(OverflowOf(m, Text(5462, 'x'), 1), "Overflow");   // 32772
   EXPECT_EQ(OverflowOf(m, Text(2731, 'x'), 2), "Overflow");   // 32772
   EXPECT_EQ(OverflowOf(m, Text(16384, 'x'), 2), "Overflow");  // n × s itself

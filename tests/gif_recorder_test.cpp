@@ -9,8 +9,8 @@
 #include <random>
 #include <thread>
 
-#include "capture_helpers.h"
 #include "capture/capture.h"
+#include "capture_helpers.h"
 #include "temp_folder.h"
 
 namespace tolmerak {

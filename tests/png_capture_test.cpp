@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "capture_helpers.h"
 #include "capture/capture.h"
+#include "capture_helpers.h"
 #include "temp_folder.h"
 
 namespace tolmerak {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <functional>
 
+#include "capture/capture.h"
 #include "capture_helpers.h"
 #include "demo/run_demo.h"
-#include "capture/capture.h"
 #include "run_process.h"
 #include "temp_folder.h"
 #include "test_host.h"

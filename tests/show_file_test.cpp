@@ -1,20 +1,20 @@
 #include "demo/show_file.h"
-#include "stop_of.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "render/draw_text.h"
+#include "stop_of.h"
 #include "temp_folder.h"
 #include "test_host.h"
 
 namespace tolmerak {
 namespace {
 
+using testing::KeyAt;
 using testing::StopOf;
 using testing::StopSeen;
-using testing::KeyAt;
 using testing::TempFolder;
 using testing::TestMachine;
 using Lines = std::vector<std::string>;

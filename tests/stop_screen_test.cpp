@@ -66,7 +66,8 @@ TEST(Stop, AnErrorStopWritesItsTextOverThePicture) {
   const PresentedFrame& last = m.frames.back();
   const PresentedFrame& before = m.frames[m.frames.size() - 2];
   // Row 0 is left as it was (the stop's text starts with a line feed); 40 columns a row.
-  EXPECT_TRUE(std::equal(last.pixels.begin(), last.pixels.begin() + 320 * 8, before.pixels.begin()));
+  EXPECT_TRUE(
+      std::equal(last.pixels.begin(), last.pixels.begin() + 320 * 8, before.pixels.begin()));
   EXPECT_EQ(RowOnScreen(last, 1), "File not found in line No line number in");
   EXPECT_EQ(RowOnScreen(last, 2), " module TOLMERAK at address 1F3A:0A1C");
   EXPECT_EQ(RowOnScreen(last, 3), "");

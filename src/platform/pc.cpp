@@ -36,7 +36,10 @@ struct FrameClock {
 }  // namespace
 
 Pc::Pc(Host& host, Nanos timeOfDayAtStart, std::filesystem::path driveC, Console console)
-    : files(std::move(driveC)), host_(host), console_(std::move(console)), clock_(timeOfDayAtStart) {}
+    : files(std::move(driveC)),
+      host_(host),
+      console_(std::move(console)),
+      clock_(timeOfDayAtStart) {}
 
 Nanos Pc::RetraceStart(Nanos now) const {
   const FrameClock frames(vga.Mode());

@@ -48,8 +48,8 @@ class Pc {
   // The oldest waiting key, taken out of the buffer, or nothing.
   std::optional<Key> InKey();
 
-  // Waits SleepTicks(n) ticks, or until a key is pressed during the sleep (it stays in the
-  // buffer). n = 0 waits for a key only.
+  // Waits BiosClock::SleepTicks(seconds) ticks, or until a key is pressed during the sleep (it
+  // stays in the buffer). A sleep of 0 seconds waits for a key only.
   void Sleep(int32_t seconds);
 
   // Waits for the start of the next vertical retrace, presenting the picture if it changed.

@@ -46,7 +46,8 @@ void BurnText(Program& program, const Text& text, int16_t x, int16_t y, int16_t 
   // sourceRow.
   const int16_t length = CheckedInt16(static_cast<int64_t>(text.size()));
   const int16_t regionLeft = CheckedInt16(x - 5);
-  const int16_t regionWidth = CheckedInt16(CheckedInt16(CheckedInt16(length * scale) * 6) + 10);
+  const int16_t regionWidth =
+      CheckedInt16(CheckedInt16(CheckedInt16(length * scale) * Font::kColumns) + 10);
   const int16_t baseRow = CheckedInt16(CheckedInt16(scale - 1) + y);
 
   WriteRamp(pc.vga, program);

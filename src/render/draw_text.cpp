@@ -20,6 +20,11 @@ struct DecayTableRelease {
 // keeps them in range of the adapter's int coordinates without changing what is drawn.
 int OnPlane(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 20), 1 << 20)); }
 
+// Row-tone mode: light grey letters with a white line through font row 2.
+constexpr int kBaseTone = 7;
+constexpr int kBrightTone = 15;
+constexpr int kBrightRow = 2;
+
 bool HasGlyph(unsigned char code) { return code >= Font::kFirstCode && code <= Font::kLastCode; }
 
 // Paints every set font pixel of `text`, character by character, column by column, row by row,
@@ -38,9 +43,11 @@ void PaintPass(Program& program, const Text& text, int x, int y, int scale, int 
     for (int k = 0; k < Font::kColumns; ++k) {
       const int column = font.fontColumns[g * Font::kColumns + k];
       for (int r = 0; r < Font::kRows; ++r) {
+        // The row's weight is a single-precision value, rounded to an integer for every pixel as
+        // the painter always did; it holds whole numbers, so the rounding never changes it.
         if ((column & static_cast<int32_t>(RoundHalfEven(font.bitWeight[r]))) == 0) continue;
         const int colour = colourOfRow(r);
-        const int64_t cellColumn = 6 * static_cast<int64_t>(i) + k + offset;
+        const int64_t cellColumn = Font::kColumns * static_cast<int64_t>(i) + k + offset;
         if (scale == 1) {
           vga.SetPixel(OnPlane(x + cellColumn), y + r + offset, colour);
         } else {
@@ -66,12 +73,12 @@ void DrawText(Program& program, const Text& text, int16_t& x, int16_t y, int16_t
 
   if (x == kCentre) {
     const int16_t n = CheckedInt16(static_cast<int64_t>(text.size()));
-    const int16_t width = CheckedInt16(int64_t{CheckedInt16(int64_t{n} * scale)} * 6);
+    const int16_t width = CheckedInt16(int64_t{CheckedInt16(int64_t{n} * scale)} * Font::kColumns);
     const int16_t free = CheckedInt16(int64_t{program.screenWidth} - width);
     x = RoundToInt16(free / 2.0);
   }
 
-  for (int r = 0; r < 8; ++r) program.rowColour[r] = r == 2 ? 15 : 7;
+  for (int r = 0; r < 8; ++r) program.rowColour[r] = r == kBrightRow ? kBrightTone : kBaseTone;
   const int16_t drawColour = colour == kFire ? 63 : colour;
 
   if (shadow != 0) PaintPass(program, text, x, y, scale, 1, [](int) { return 0; });

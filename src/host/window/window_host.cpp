@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "host/keys/cp865.h"
+#include "host/terminal/signal_watch.h"
+#include "host/terminal/terminal_keys.h"
 #include "host/window/key_map.h"
 #include "host/window/presenter.h"
 #include "host/window/renderer_choice.h"
 #include "host/window/sdl_handles.h"
-#include "host/terminal/signal_watch.h"
-#include "host/terminal/terminal_keys.h"
 
 namespace tolmerak {
 namespace {
@@ -82,11 +82,9 @@ struct WindowHost::Impl {
   int height = 0;
   std::vector<uint8_t> pixels;
   Palette palette{};
-
 };
 
-WindowHost::Impl::Impl(const WindowOptions& options)
-    : captureDir(options.captureDir) {
+WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captureDir) {
   const bool x11 = HasEnv("DISPLAY");
   const bool wayland = HasEnv("WAYLAND_DISPLAY");
   if (!HasEnv("SDL_VIDEODRIVER")) {
@@ -252,8 +250,7 @@ void WindowHost::Impl::SaveShot() {
   }
 }
 
-WindowHost::WindowHost(const WindowOptions& options)
-    : impl_(std::make_unique<Impl>(options)) {}
+WindowHost::WindowHost(const WindowOptions& options) : impl_(std::make_unique<Impl>(options)) {}
 
 WindowHost::~WindowHost() = default;
 
