@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -70,8 +71,46 @@ std::vector<Shown> FramesOnDisk(const std::filesystem::path& framesDir) {
   return shown;
 }
 
+// A rectangle of the 640 × 480 canvas, both ends included; empty when last < first.
+struct CanvasRect {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool Empty() const { return right < left || bottom < top; }
+  bool Inside(const CanvasRect& other) const {
+    return Empty() || (left >= other.left && right <= other.right && top >= other.top &&
+                       bottom <= other.bottom);
+  }
+};
+
+// The canvas pixel (x, y) of a picture scaled to the canvas.
+uint32_t CanvasPixel(const TestPicture& picture, int x, int y) {
+  const int sx = x * picture.width / 640;
+  const int sy = y * picture.height / 480;
+  return testing::Colour(
+      picture.palette[picture.pixels[static_cast<size_t>(sy * picture.width + sx)]]);
+}
+
+// Where on the canvas two pictures look different.
+CanvasRect Difference(const TestPicture& a, const TestPicture& b) {
+  if (a.width != b.width || a.height != b.height) return {0, 0, 639, 479};
+  int x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const size_t at = static_cast<size_t>(y * a.width + x);
+      if (a.palette[a.pixels[at]] == b.palette[b.pixels[at]]) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return {};
+  // Canvas column c shows picture column c * width / 640.
+  const auto first = [](int s, int size, int canvas) { return (s * canvas + size - 1) / size; };
+  return {first(x0, a.width, 640), first(y0, a.height, 480), first(x1 + 1, a.width, 640) - 1,
+          first(y1 + 1, a.height, 480) - 1};
+}
+
 // Plays the GIF and checks that every image shows, scaled to the 640 × 480 canvas, the frame
-// that was on screen at its time; returns the recording's length in seconds.
+// that was on screen at its time; returns the recording's length in seconds. Each image is
+// compared where it paints, and what changed on screen since the image before must lie there;
+// the first and the last image are compared whole.
 double ExpectGifShows(const std::filesystem::path& gifFile, const std::vector<Shown>& frames) {
   const auto gif = testing::ReadGif(gifFile);
   EXPECT_FALSE(frames.empty());
@@ -80,18 +119,29 @@ double ExpectGifShows(const std::filesystem::path& gifFile, const std::vector<Sh
   EXPECT_EQ(gif->height, 480);
   GifPlayer player(*gif);
   size_t current = 0;
-  std::vector<uint32_t> expected;
+  TestPicture expected = frames[0].picture();
   int mismatches = 0;
   for (size_t i = 0; i < gif->frames.size(); ++i) {
     player.Play(i);
-    const double t = gif->frames[i].start / 100.0 + 1e-9;
+    const testing::GifFrame& image = gif->frames[i];
+    const double t = image.start / 100.0 + 1e-9;
     size_t shown = current;
     while (shown + 1 < frames.size() && frames[shown + 1].seconds <= t) ++shown;
-    if (expected.empty() || shown != current) {
+    const CanvasRect painted{image.left, image.top, image.left + image.width - 1,
+                             image.top + image.height - 1};
+    bool same = true;
+    if (shown != current) {
+      TestPicture next = frames[shown].picture();
+      same = i == 0 || Difference(expected, next).Inside(painted);
       current = shown;
-      expected = testing::OnCanvas(frames[current].picture());
+      expected = std::move(next);
     }
-    if (player.Canvas() != expected && ++mismatches <= 3) {
+    const bool whole = i == 0 || i + 1 == gif->frames.size();
+    const CanvasRect compared = whole ? CanvasRect{0, 0, 639, 479} : painted;
+    for (int y = compared.top; y <= compared.bottom && same; ++y)
+      for (int x = compared.left; x <= compared.right && same; ++x)
+        same = player.Canvas()[static_cast<size_t>(y * 640 + x)] == CanvasPixel(expected, x, y);
+    if (!same && ++mismatches <= 3) {
       ADD_FAILURE() << "image " << i << " at " << t << " s is not frame " << current + 1;
     }
   }
