@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
+#include "capture/capture.h"
 #include "demo/run_demo.h"
 #include "test_host.h"
 
@@ -95,7 +98,17 @@ TEST(DemoRun, KnownFramesAtFixedTimes) {
     std::string hash;
     expected >> t >> hash;
     expected.ignore(1);
-    EXPECT_EQ(std::to_string(Hash(At(run, t))), hash) << what << " at " << t << " s";
+    const PresentedFrame& frame = At(run, t);
+    if (std::to_string(Hash(frame)) != hash) {
+      // The frame as it came out, to look at beside the report.
+      std::string name = what + ".png";
+      std::replace(name.begin(), name.end(), ' ', '-');
+      const std::filesystem::path png = std::filesystem::absolute(name);
+      const bool is13h = frame.mode == VideoMode::k13h;
+      WritePng({frame.mode, is13h ? 320 : 640, is13h ? 200 : 480, frame.pixels, &frame.palette},
+               png);
+      ADD_FAILURE() << what << " at " << t << " s is not the known frame; it is in " << png;
+    }
     ++checked;
   }
   EXPECT_GT(checked, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "stop_of.h"
 #include "test_host.h"
@@ -185,12 +186,22 @@ TEST(DrawText, ShadowZeroPaintsNoColourZeroAndAnyOtherValueDoes) {
   }
 }
 
-TEST(DrawText, RowToneRowColoursAreSetEveryCall) {
+// Row-tone letters are light grey with a white line through font row 2, whatever the row colours
+// held before the call.
+TEST(DrawText, RowToneIsGreyWithAWhiteThirdRow) {
   TestMachine m;
   m.program.rowColour.fill(99);
-  int16_t x = 0;
-  DrawText(m.program, "", x, 0, 5, 1, 0, 0.0f);
-  EXPECT_EQ(m.program.rowColour, (std::array<int16_t, 9>{7, 7, 15, 7, 7, 7, 7, 7, 99}));
+  int16_t x = 100;
+  DrawText(m.program, "HHH", x, 40, kRowTone, 1, 0, 0.0f);
+  for (int row = 0; row < 8; ++row) {
+    std::set<int> colours;
+    for (int column = 100; column < 118; ++column) {
+      const int c = m.pc.vga.GetPixel(column, 40 + row);
+      if (c != 0) colours.insert(c);
+    }
+    if (row == 0 || row == 2) EXPECT_FALSE(colours.empty()) << row;
+    if (!colours.empty()) EXPECT_EQ(colours, (std::set<int>{row == 2 ? 15 : 7})) << row;
+  }
 }
 
 struct HoldRun {

@@ -17,7 +17,8 @@ using testing::StopOf;
 using testing::StopSeen;
 using testing::TempFolder;
 using testing::TestMachine;
-using Lines = std::vector<std::string>;
+// Lines of text, each with the row its top stands on.
+using Lines = std::vector<std::pair<std::string, int16_t>>;
 
 constexpr uint8_t kBlue = 1;
 constexpr int16_t kLightBlue = 9;
@@ -38,15 +39,13 @@ struct Lister {
   TestMachine m;
 };
 
-// The screen the painter makes of `lines` on its own, line i at row y + 8 × scale × i.
-std::vector<uint8_t> Expected(const Lines& lines, int16_t y, int16_t colour, int16_t scale,
-                              int16_t shadow) {
+// The screen the painter makes of `lines` on its own, each centred on its row.
+std::vector<uint8_t> Expected(const Lines& lines, int16_t colour, int16_t scale, int16_t shadow) {
   TempFolder unused;
   Lister ref(unused);
-  for (size_t i = 0; i < lines.size(); ++i) {
+  for (const auto& [text, row] : lines) {
     int16_t x = kCentre;
-    DrawText(ref.m.program, lines[i], x, static_cast<int16_t>(y + 8 * scale * i), colour, scale,
-             shadow, 0.0f);
+    DrawText(ref.m.program, text, x, row, colour, scale, shadow, 0.0f);
   }
   return ref.Screen();
 }
@@ -71,10 +70,11 @@ TEST(ShowFile, PaintsEachLineCentredOnItsOwnRow) {
   };
   std::string fifteen;
   Lines eleven;
+  const int16_t rows[] = {50, 58, 66, 74, 82, 90, 98, 106, 114, 122, 130};
   for (int i = 0; i < 15; ++i) {
     const std::string line = "LINE " + std::string(static_cast<size_t>(i), 'B');
     fifteen += line + "\r\n";
-    if (i <= 10) eleven.push_back(line);
+    if (i <= 10) eleven.push_back({line, rows[i]});
   }
   const std::string wide(60, 'B');
   const Case cases[] = {
@@ -86,7 +86,7 @@ TEST(ShowFile, PaintsEachLineCentredOnItsOwnRow) {
        kLightBlue,
        1,
        1,
-       {"B", "BBB", "BBBBB"}},
+       {{"B", 50}, {"BBB", 58}, {"BBBBB", 66}}},
       {"a blank line keeps its rows",
        "AB\r\n\r\nCD\r\n",
        10,
@@ -94,7 +94,7 @@ TEST(ShowFile, PaintsEachLineCentredOnItsOwnRow) {
        kLightBlue,
        1,
        1,
-       {"AB", "", "CD"}},
+       {{"AB", 50}, {"", 58}, {"CD", 66}}},
       {"LF-only file is one long line",
        "one\ntwo\nthree\n",
        10,
@@ -102,10 +102,24 @@ TEST(ShowFile, PaintsEachLineCentredOnItsOwnRow) {
        kLightBlue,
        1,
        1,
-       {"one\ntwo\nthree\n"}},
-      {"CR LF", "one\r\ntwo\r\n", 10, 50, kLightBlue, 1, 1, {"one", "two"}},
-      {"a NUL is dropped", std::string("A\0B\r\nC", 6), 10, 50, kLightBlue, 1, 1, {"AB", "C"}},
-      {"Ctrl-Z ends the file", "x\r\ny\x1Az\r\nw\r\n", 10, 50, kLightBlue, 1, 1, {"x", "y"}},
+       {{"one\ntwo\nthree\n", 50}}},
+      {"CR LF", "one\r\ntwo\r\n", 10, 50, kLightBlue, 1, 1, {{"one", 50}, {"two", 58}}},
+      {"a NUL is dropped",
+       std::string("A\0B\r\nC", 6),
+       10,
+       50,
+       kLightBlue,
+       1,
+       1,
+       {{"AB", 50}, {"C", 58}}},
+      {"Ctrl-Z ends the file",
+       "x\r\ny\x1Az\r\nw\r\n",
+       10,
+       50,
+       kLightBlue,
+       1,
+       1,
+       {{"x", 50}, {"y", 58}}},
       {"no glyph, an empty cell",
        "\tB\x01"
        "B B\xAD"
@@ -116,8 +130,8 @@ TEST(ShowFile, PaintsEachLineCentredOnItsOwnRow) {
        kLightBlue,
        1,
        1,
-       {" B B B B B!\xAC"}},
-      {"wider than the screen", wide + "\r\nB", 10, 50, kLightBlue, 1, 1, {wide, "B"}},
+       {{" B B B B B!\xAC", 50}}},
+      {"wider than the screen", wide + "\r\nB", 10, 50, kLightBlue, 1, 1, {{wide, 50}, {"B", 58}}},
       {"scale 2 is a pitch of 16",
        "AB\r\nCD\r\nEF\r\n",
        10,
@@ -125,9 +139,9 @@ TEST(ShowFile, PaintsEachLineCentredOnItsOwnRow) {
        kRowTone,
        2,
        1,
-       {"AB", "CD", "EF"}},
-      {"no shadow", "AB\r\nCD\r\n", 10, 50, 4, 1, 0, {"AB", "CD"}},
-      {"lastLine 0 is one line", "AB\r\nCD\r\n", 0, 50, kLightBlue, 1, 1, {"AB"}},
+       {{"AB", 10}, {"CD", 26}, {"EF", 42}}},
+      {"no shadow", "AB\r\nCD\r\n", 10, 50, 4, 1, 0, {{"AB", 50}, {"CD", 58}}},
+      {"lastLine 0 is one line", "AB\r\nCD\r\n", 0, 50, kLightBlue, 1, 1, {{"AB", 50}}},
       {"lastLine below 0 reads nothing", "AB\r\nCD\r\n", -1, 50, kLightBlue, 1, 1, {}},
       {"an empty file", "", 10, 50, kLightBlue, 1, 1, {}},
   };
@@ -136,7 +150,7 @@ TEST(ShowFile, PaintsEachLineCentredOnItsOwnRow) {
     drive.Write("LIST.TXT", c.bytes);
     Lister l(drive);
     ShowFile(l.m.program, "c:\\list.txt", c.lastLine, c.y, c.colour, c.scale, c.shadow, 1.0f);
-    EXPECT_EQ(Compare(l.Screen(), Expected(c.shown, c.y, c.colour, c.scale, c.shadow)), "same")
+    EXPECT_EQ(Compare(l.Screen(), Expected(c.shown, c.colour, c.scale, c.shadow)), "same")
         << c.what;
   }
 }
@@ -232,7 +246,7 @@ TEST(ShowFile, NamesAreFoundInAnyCase) {
     drive.Write(name, "AB\r\n");
     Lister l(drive);
     ShowFile(l.m.program, "c:\\autoexec.bat", 10, 50, kLightBlue, 1, 1, 0.0f);
-    EXPECT_EQ(Compare(l.Screen(), Expected({"AB"}, 50, kLightBlue, 1, 1)), "same") << name;
+    EXPECT_EQ(Compare(l.Screen(), Expected({{"AB", 50}}, kLightBlue, 1, 1)), "same") << name;
   }
 }
 
