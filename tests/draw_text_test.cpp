@@ -199,8 +199,12 @@ TEST(DrawText, RowToneIsGreyWithAWhiteThirdRow) {
       const int c = m.pc.vga.GetPixel(column, 40 + row);
       if (c != 0) colours.insert(c);
     }
-    if (row == 0 || row == 2) EXPECT_FALSE(colours.empty()) << row;
-    if (!colours.empty()) EXPECT_EQ(colours, (std::set<int>{row == 2 ? 15 : 7})) << row;
+    if (row == 0 || row == 2) {
+      EXPECT_FALSE(colours.empty()) << row;
+    }
+    if (!colours.empty()) {
+      EXPECT_EQ(colours, (std::set<int>{row == 2 ? 15 : 7})) << row;
+    }
   }
 }
 
