@@ -78,6 +78,7 @@ Screen CaptionScreen(const Caption& c, uint32_t seed) {
 // stops after `passes` passes in all, and the screen after the clearing box.
 struct Course {
   std::vector<Screen> afterPass;
+  std::vector<bool> reachesScreen;  // whether the pass touched the screen, and so was shown
   Screen cleared;
   uint32_t finalState = 0;
 };
@@ -93,6 +94,8 @@ Course ReferenceCourse(const Caption& c, Screen screen, Random random, int holdP
                         c.RegionLeft() + c.RegionWidth()};
     ReferencePass(screen, area, decayTable, cursor, random);
     course.afterPass.push_back(screen);
+    course.reachesScreen.push_back(area.lastRow >= 1 && area.firstRow <= 199 &&
+                                   area.lastColumn >= 0 && area.firstColumn <= 319);
   }
   // Box from (regionLeft, baseRow + 8 scale) to (regionLeft + regionWidth, baseRow - 20).
   for (int row = c.BaseRow() - 20; row <= c.BaseRow() + 8 * c.scale; ++row) {
@@ -139,11 +142,13 @@ Random RandomAt(uint32_t state) {
 
 // The last `passes` frames presented during the run, one per pass.
 void ExpectFramesMatch(const TestMachine& m, const BurnRun& run, const Course& course) {
-  const auto passes = course.afterPass.size();
-  ASSERT_GE(m.frames.size() - run.firstFrame, passes);
-  const size_t first = m.frames.size() - passes;
-  for (size_t pass = 0; pass < passes; ++pass) {
-    ASSERT_EQ(m.frames[first + pass].pixels, course.afterPass[pass]) << "pass " << pass;
+  std::vector<const Screen*> shown;
+  for (size_t pass = 0; pass < course.afterPass.size(); ++pass)
+    if (course.reachesScreen[pass]) shown.push_back(&course.afterPass[pass]);
+  ASSERT_GE(m.frames.size() - run.firstFrame, shown.size());
+  const size_t first = m.frames.size() - shown.size();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    ASSERT_EQ(m.frames[first + i].pixels, *shown[i]) << "pass " << i << " that was shown";
   }
 }
 

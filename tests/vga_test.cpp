@@ -164,5 +164,20 @@ TEST(Vga, FrameBufferIsMode13hBytesAtRowTimes320) {
   EXPECT_EQ(fb[63999], 3);
 }
 
+// Handing out the frame buffer is no change; a write through it is, and only a write.
+TEST(Vga, OnlyWritesIntoTheFrameBufferCountAsChanges) {
+  Vga vga;
+  const uint64_t before = vga.Changes();
+  EXPECT_EQ(vga.FrameBuffer()[5], 0);
+  vga.WriteFrameBuffer([](std::span<uint8_t>) { return false; });
+  EXPECT_EQ(vga.Changes(), before);
+  vga.WriteFrameBuffer([](std::span<uint8_t> fb) {
+    fb[5] = 9;
+    return true;
+  });
+  EXPECT_GT(vga.Changes(), before);
+  EXPECT_EQ(vga.GetPixel(5, 0), 9);
+}
+
 }  // namespace
 }  // namespace tolmerak

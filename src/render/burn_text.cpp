@@ -63,7 +63,9 @@ void BurnText(Program& program, const Text& text, int16_t x, int16_t y, int16_t 
     const int16_t sourceRow = CheckedInt16(baseRow + frameCount / 10);
     const FireArea area{CheckedInt16(sourceRow - kRegionHeight), sourceRow, regionLeft,
                         CheckedInt16(regionLeft + regionWidth)};
-    FirePass(pc.vga.FrameBuffer(), area, decayTable, decayCursor, pc.random);
+    pc.vga.WriteFrameBuffer([&](std::span<uint8_t> frameBuffer) {
+      return FirePass(frameBuffer, area, decayTable, decayCursor, pc.random);
+    });
 
     // Paced: one pass per retrace, so that the burning can be seen; the clock and the keyboard are
     // read after the wait, as they would be after a pass that took that long.

@@ -101,12 +101,12 @@ class Scan {
 
 }  // namespace
 
-void FirePass(std::span<uint8_t> frameBuffer, const FireArea& area,
+bool FirePass(std::span<uint8_t> frameBuffer, const FireArea& area,
               const std::array<int16_t, 10>& decayTable, int& decayCursor, Random& random) {
   const int64_t first = area.firstColumn;
   const int64_t last = area.lastColumn;
   const int64_t width = last - first + 1;
-  if (width <= 0 || area.lastRow < area.firstRow) return;
+  if (width <= 0 || area.lastRow < area.firstRow) return false;
 
   Scan scan(decayTable, decayCursor, random.State());
   // The part of each row on the screen, the part of that whose destinations are all on it too,
@@ -119,6 +119,7 @@ void FirePass(std::span<uint8_t> frameBuffer, const FireArea& area,
   const int64_t rightOff = std::clamp<int64_t>(last - (kWidth - 1), 0, width - leftOff);
   uint8_t* frame = frameBuffer.data();
 
+  bool wrote = false;
   for (int64_t r = area.firstRow; r <= area.lastRow; ++r) {
     // Row 0 sends everything above the screen, so it is as good as off it.
     if (r < 1 || r >= kHeight || onLo > onHi) {
@@ -126,6 +127,7 @@ void FirePass(std::span<uint8_t> frameBuffer, const FireArea& area,
       continue;
     }
     const auto row = static_cast<int32_t>(r);
+    wrote = true;
     scan.Skip(leftOff);
     if (inLo <= inHi) {
       scan.AtEdge(frame, row, onLo, inLo - 1);
@@ -139,6 +141,7 @@ void FirePass(std::span<uint8_t> frameBuffer, const FireArea& area,
 
   decayCursor = scan.Cursor();
   random.Resume(scan.State());
+  return wrote;
 }
 
 }  // namespace tolmerak

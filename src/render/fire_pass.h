@@ -39,8 +39,9 @@ constexpr int32_t SidewaysOffset(uint32_t k, int32_t column) {
 // 320 × 200 bytes of the screen): a pixel off the screen, or in row 0, whose destinations are all
 // above it, is neither read nor sends anything, and a destination off the screen is not written;
 // both still step the cursor and draw, so every pixel on the screen fares exactly as it would if
-// the whole area fitted. The cooling amounts lie between 0 and 255.
-void FirePass(std::span<uint8_t> frameBuffer, const FireArea& area,
+// the whole area fitted. The cooling amounts lie between 0 and 255. Returns whether the pass
+// wrote into the frame buffer at all.
+bool FirePass(std::span<uint8_t> frameBuffer, const FireArea& area,
               const std::array<int16_t, 10>& decayTable, int& decayCursor, Random& random);
 
 }  // namespace tolmerak

@@ -109,7 +109,6 @@ void Vga::OutPort(uint16_t port, uint8_t value) {
 
 std::span<uint8_t> Vga::FrameBuffer() {
   if (mode_ != VideoMode::k13h) throw MakeErrorStop("Illegal function call");
-  ++changes_;
   return {pixels_.data(), kFrameBufferBytes};
 }
 

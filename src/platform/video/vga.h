@@ -48,7 +48,15 @@ class Vga {
   const Palette& Dac() const { return dac_; }
 
   // The 64000 bytes of mode 13h at segment A000h, pixel (x, y) at y * 320 + x. Mode 13h only.
+  // Reading them changes nothing; writes are counted through WriteFrameBuffer.
   std::span<uint8_t> FrameBuffer();
+
+  // Hands the frame buffer to `write`, which returns whether it wrote into it; a write counts as
+  // a change. Mode 13h only.
+  template <typename Write>
+  void WriteFrameBuffer(Write&& write) {
+    if (write(FrameBuffer())) ++changes_;
+  }
 
   // The screen as it stands, for presenting.
   Picture View() const;
