@@ -80,5 +80,39 @@ TEST(ProgramRun, DriveCAndItsErrors) {
   }
 }
 
+// Without --drive-c the program finds the sample drive from where it is itself: share/ beside it
+// in its build folder, ../share/ once installed; a copy with neither says where it looked.
+TEST(ProgramRun, SampleDriveBesideTheProgram) {
+  TempFolder logs, built, installed, alone;
+  const std::string drive = "share/tolmerak/drive_c/";
+  built.Write(drive + "AUTOEXEC.BAT", "@ECHO OFF\r\n");
+  installed.Write(drive + "autoexec.bat", "@ECHO OFF\r\n");
+  struct Case {
+    const TempFolder& root;
+    std::string binary;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {built, "tolmerak", 1,
+       "tolmerak: drive C: could not open " + (built.path() / drive / "config.sys").string() +
+           "\n"},
+      {installed, "bin/tolmerak", 1,
+       "tolmerak: drive C: could not open " +
+           (installed.path() / "share/tolmerak/drive_c/config.sys").string() + "\n"},
+      {alone, "bin/tolmerak", 2,
+       "tolmerak: error: the sample drive C: " +
+           (alone.path() / "share/tolmerak/drive_c").string() + ": no such folder\n"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path binary = c.root.path() / c.binary;
+    std::filesystem::create_directories(binary.parent_path());
+    std::filesystem::copy_file(TOLMERAK_BINARY, binary);
+    const Outcome o = RunProgram({}, logs.path(), std::nullopt, binary.string());
+    EXPECT_EQ(o.status, c.status) << binary;
+    EXPECT_EQ(o.err, c.err) << binary;
+  }
+}
+
 }  // namespace
 }  // namespace tolmerak

@@ -39,11 +39,12 @@ struct SignalWhen {
   std::function<bool()> ready;
 };
 
-// Runs the program headless at noon with `args`, standard input closed, its output kept in
-// `outDir`.
+// Runs the program (the built one, or a copy at `binary`) headless at noon with `args`, standard
+// input closed, its output kept in `outDir`.
 inline Outcome RunProgram(const std::vector<std::string>& args, const std::filesystem::path& outDir,
-                          std::optional<SignalWhen> send = std::nullopt) {
-  std::vector<std::string> argv = {TOLMERAK_BINARY, "--headless", "--start-time", "12:00:00"};
+                          std::optional<SignalWhen> send = std::nullopt,
+                          const std::string& binary = TOLMERAK_BINARY) {
+  std::vector<std::string> argv = {binary, "--headless", "--start-time", "12:00:00"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());

@@ -7,11 +7,12 @@ namespace fs = std::filesystem;
 fs::path DefaultDriveC() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path installed = exe.parent_path().parent_path() / "share" / "tolmerak" / "drive_c";
-    if (fs::is_directory(installed, ec)) return installed;
-  }
-  return TOLMERAK_SOURCE_DRIVE_C;
+  if (ec) return "share/tolmerak/drive_c";
+  const fs::path folder = exe.parent_path();
+  // Installed, the program is in bin/ beside share/; built, share/ is beside the program.
+  const fs::path installed = folder.parent_path() / "share" / "tolmerak" / "drive_c";
+  const fs::path built = folder / "share" / "tolmerak" / "drive_c";
+  return fs::is_directory(built, ec) && !fs::is_directory(installed, ec) ? built : installed;
 }
 
 }  // namespace tolmerak

@@ -4,8 +4,9 @@
 
 namespace tolmerak {
 
-// The sample drive that ships with the program: share/tolmerak/drive_c beside the installed
-// binary, or the source tree's copy when run from the build tree.
+// The sample drive that ships with the program, found from where the program itself is:
+// ../share/tolmerak/drive_c beside an installed program, share/tolmerak/drive_c beside one in
+// its build folder. The installed place when neither is there, for the error message.
 std::filesystem::path DefaultDriveC();
 
 }  // namespace tolmerak

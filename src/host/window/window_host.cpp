@@ -97,6 +97,10 @@ WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captur
   // SIGINT and SIGTERM are ours (SignalWatch), not SDL's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The window's class (X11) and app id (Wayland), which the desktop entry names; SDL 2 reads
+  // them from the environment only.
+  setenv("SDL_VIDEO_X11_WMCLASS", "tolmerak", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tolmerak", 0);
   // The PC presents at its own retrace; a renderer that waits for the display's would block it.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 
