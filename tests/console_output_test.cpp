@@ -1,0 +1,88 @@
+// The console's text as a terminal gets it, and the stop's prompt answered at a terminal.
+
+#include "cli/console_output.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "temp_folder.h"
+
+namespace tolmerak {
+namespace {
+
+using testing::TempFolder;
+
+TEST(ConsoleOutput, ATerminalGetsLineEndsAndCharactersAsItExpects) {
+  struct Case {
+    const char* what;
+    std::string text;
+    TerminalTraits traits;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"the terminal adds the CR", "\r\nFile not found\r\n", {true, false}, "\nFile not found\n"},
+      {"a raw terminal gets both", "\r\nA\r\n", {false, false}, "\r\nA\r\n"},
+      {"a CR alone stays", "A\rB\n", {true, false}, "A\rB\n"},
+      {"UTF-8 for the Danish letters",
+       "H\x86"
+       "ber \x9B",
+       {true, true},
+       "H\xC3\xA5"
+       "ber \xC3\xB8"},
+      {"a line-drawing byte", "\xC4", {false, true}, "\xE2\x94\x80"},
+      {"code page bytes for a terminal that wants them", "\x86", {true, false}, "\x86"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ForTerminal(c.text, c.traits), c.shown) << c.what;
+}
+
+// Reads what the terminal shows until `until` appears or five seconds pass.
+std::string ReadUntil(int master, std::string& seen, const std::string& until) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (seen.find(until) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[256];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) break;
+    seen.append(buffer, static_cast<size_t>(got));
+  }
+  return seen;
+}
+
+// At a terminal the error stop asks for a key, and its lines end as the terminal's own do.
+TEST(ConsoleOutput, TheStopAsksTheTerminalForAKey) {
+  TempFolder drive;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl(TOLMERAK_BINARY, TOLMERAK_BINARY, "--headless", "--start-time", "12:00:00", "--drive-c",
+          drive.path().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  ReadUntil(master, seen, "Hit any key to return to system");
+  EXPECT_NE(seen.find("\r\nFile not found in line"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("\r\r\n"), std::string::npos) << seen;
+  ASSERT_NE(seen.find("Hit any key to return to system"), std::string::npos) << seen;
+  // The prompt waits: the program is still there until a key comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0);
+  ASSERT_EQ(write(master, " ", 1), 1);
+  ReadUntil(master, seen, "\n\n");
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace tolmerak
