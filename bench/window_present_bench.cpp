@@ -25,7 +25,9 @@ WindowHost* SharedWindow(std::string& error) {
       setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const char* renderer = std::getenv("TOLMERAK_BENCH_RENDERER");
     try {
-      host.emplace(WindowOptions{false, renderer ? renderer : "", "."});
+      WindowOptions options;
+      options.renderer = renderer ? renderer : "";
+      host.emplace(options);
     } catch (const NoDisplay& e) {
       failure = e.what();
     }

@@ -51,7 +51,7 @@ int Main(int argc, char** argv) {
   } else {
     try {
       host = std::make_unique<WindowHost>(
-          WindowOptions{options.fullscreen, options.renderer, options.captureDir});
+          WindowOptions{options.fullscreen, options.renderer, options.scaling, options.captureDir});
     } catch (const NoDisplay& e) {
       std::cerr << "tolmerak: " << e.what() << "\n";
       return 2;

@@ -2,11 +2,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -52,34 +49,21 @@ TEST(WindowHostDisplay, UnreachableDisplayIsNoDisplay) {
   EXPECT_THROW(WindowHost(WindowOptions{}), NoDisplay);
 }
 
-TEST(RendererChoice, SoftwareWhereOpenGlRunsOnTheCpu) {
-  EXPECT_EQ(ChooseRenderer("", "llvmpipe (LLVM 15.0.6, 256 bits)"), "software");
-  EXPECT_EQ(ChooseRenderer("", "softpipe"), "software");
-  EXPECT_EQ(ChooseRenderer("", "Software Rasterizer"), "software");
-  EXPECT_EQ(ChooseRenderer("", ""), "software");  // no OpenGL at all
-  EXPECT_EQ(ChooseRenderer("", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"), "");
-  EXPECT_EQ(ChooseRenderer("", "NVIDIA GeForce RTX 3060/PCIe/SSE2"), "");
-  EXPECT_EQ(ChooseRenderer("opengl", "llvmpipe (LLVM 15.0.6, 256 bits)"), "opengl");
-}
-
-TEST(OpenGlProbe, AnswersWithoutADisplayAndLeavesNoChild) {
-  {
-    ScopedEnv display("DISPLAY", ":9731"), wayland("WAYLAND_DISPLAY", nullptr),
-        driver("SDL_VIDEODRIVER", "x11");
-    OpenGlProbe probe;
-    EXPECT_EQ(probe.Result(10s), "");
-  }
-  { OpenGlProbe unasked; }
-  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
-}
-
-TEST(OpenGlProbe, NamesTheDisplaysOpenGl) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
-  OpenGlProbe probe;
-  const std::string name = probe.Result(10s);
-  EXPECT_FALSE(name.empty());
-  std::cout << "OpenGL here: " << name << " -> renderer '" << ChooseRenderer("", name) << "'\n";
+TEST(RendererChoice, OpenGlOnTheCpuIsToldFromACard) {
+  struct Case {
+    const char* glRenderer;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa DRI swrast", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
 }
 
 // A real window, on SDL's display that draws into memory.
@@ -87,7 +71,10 @@ class OffscreenWindow : public testing::Test {
  protected:
   void SetUp() override {
     try {
-      host_.emplace(WindowOptions{false, "software", "."});
+      WindowOptions options;
+      options.renderer = "software";
+      options.scaling = Scaling::kNearest;
+      host_.emplace(options);
     } catch (const NoDisplay& e) {
       GTEST_SKIP() << "SDL has no offscreen display here: " << e.what();
     }

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "host/window/nearest_scale.h"
+#include "host/window/picture_scale.h"
 
 namespace tolmerak {
 namespace {

@@ -41,7 +41,8 @@ std::unique_ptr<FrameSink> MakeGifRecorder(const std::filesystem::path& file, Na
 // An 8-bit indexed PNG of the picture with the DAC palette and its pixel aspect (pHYs).
 void WritePng(const Picture& picture, const std::filesystem::path& file);
 
-// Saves a screenshot as DIR/tolmerak-NNNN.png with the next free number; returns its path.
+// Saves a screenshot as DIR/tolmerak-NNNN.png with the next free number; returns its path. DIR
+// is made if it is missing, but not its parent.
 std::filesystem::path SaveScreenshot(const Picture& picture, const std::filesystem::path& dir);
 
 // All sinks of a run together.

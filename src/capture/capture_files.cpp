@@ -32,13 +32,27 @@ void CloseWritten(FilePtr file, const std::filesystem::path& path) {
   if (!flushed || !closed) throw CaptureFailure("write", path, error);
 }
 
-void CreateFolder(const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+namespace {
+
+void MadeFolder(const std::filesystem::path& dir, std::error_code ec) {
   if (ec) throw CaptureError("cannot create folder " + dir.string() + ": " + ec.message());
   if (!std::filesystem::is_directory(dir, ec)) {
     throw CaptureError("cannot create folder " + dir.string() + ": " + std::strerror(ENOTDIR));
   }
+}
+
+}  // namespace
+
+void CreateFolder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  MadeFolder(dir, ec);
+}
+
+void CreateLastFolder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directory(dir, ec);
+  MadeFolder(dir, ec);
 }
 
 }  // namespace tolmerak

@@ -29,4 +29,7 @@ void CloseWritten(FilePtr file, const std::filesystem::path& path);
 // Creates the folder and its parents unless they exist.
 void CreateFolder(const std::filesystem::path& dir);
 
+// Creates the folder unless it exists; its parent must.
+void CreateLastFolder(const std::filesystem::path& dir);
+
 }  // namespace tolmerak

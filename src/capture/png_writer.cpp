@@ -58,7 +58,7 @@ void WritePng(const Picture& picture, const std::filesystem::path& file) {
 }
 
 std::filesystem::path SaveScreenshot(const Picture& picture, const std::filesystem::path& dir) {
-  CreateFolder(dir);
+  CreateLastFolder(dir);
   for (long number = NextScreenshotNumber(dir);; ++number) {
     const std::filesystem::path file = ScreenshotPath(dir, number);
     // Exclusive creation: a file that appeared meanwhile is never overwritten.

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <iostream>
+#include <map>
 
 #include "host/keys/key_names.h"
 
@@ -81,6 +82,17 @@ std::optional<std::vector<ScriptedInput>> ParseKeyScript(std::string_view text) 
   return script;
 }
 
+std::string CaptureDirProblem(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return {};
+  if (std::filesystem::exists(dir, ec)) return dir.string() + " is not a folder";
+  std::filesystem::path parent = dir.parent_path();
+  if (parent.empty()) parent = ".";
+  if (!std::filesystem::is_directory(parent, ec))
+    return dir.string() + ": no such folder, and no folder " + parent.string() + " to make it in";
+  return {};
+}
+
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
   CLI::App app{
       "tolmerak: a self-running VGA demo. Captions in its own bitmap font, the first lines of\n"
@@ -94,6 +106,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (Alt+Enter or F11 toggle)");
   app.add_option("--renderer", options.renderer, "SDL renderer to use (default: the cheapest)")
       ->type_name("NAME");
+  const std::map<std::string, Scaling> scalings{{"sharp", Scaling::kSharp},
+                                                {"nearest", Scaling::kNearest}};
+  app.add_option("--scaling", options.scaling,
+                 "How the picture is scaled to the window: sharp (whole-number blocks, the rest "
+                 "smoothed) or nearest (default: sharp)")
+      ->type_name("sharp|nearest")
+      ->transform(CLI::CheckedTransformer(scalings));
   app.add_flag("--headless", options.headless,
                "No window: run on virtual time, as fast as possible");
   app.add_option("--start-time", startTime, "Time of day at the start (default: now)")
@@ -146,6 +165,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     if (!from) return fail("--record-from: expected seconds (0 or more), got '" + recordFrom + "'");
     if (!options.record) return fail("--record-from works only with --record");
     options.recordFrom = *from;
+  }
+  if (const std::string problem = CaptureDirProblem(options.captureDir); !problem.empty()) {
+    std::cerr << "tolmerak: error: --capture-dir: " << problem << "\n";
+    return {std::nullopt, 2};
   }
   return {std::move(options), 0};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
+#include "host/window/picture_scale.h"
 
 namespace tolmerak {
 
@@ -15,6 +16,7 @@ struct Options {
   std::optional<std::filesystem::path> driveC;
   bool fullscreen = false;
   std::string renderer;
+  Scaling scaling = Scaling::kSharp;
   bool headless = false;
   std::optional<Nanos> startTime;
   std::vector<ScriptedInput> keys;
@@ -23,6 +25,10 @@ struct Options {
   std::optional<std::filesystem::path> frames;
   std::filesystem::path captureDir = ".";
 };
+
+// Why F12 screenshots could not go into `dir`, or empty if they can: it is a folder, or it can be
+// made as the last folder of a path whose parent is one.
+std::string CaptureDirProblem(const std::filesystem::path& dir);
 
 // "HH:MM:SS" or "HH:MM:SS.hh" as time since midnight.
 std::optional<Nanos> ParseTimeOfDay(std::string_view text);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/window/nearest_scale.h"
+#include "host/window/picture_scale.h"
+#include "host/window/renderer_choice.h"
 #include "host/window/window_layout.h"
 
 namespace tolmerak {
@@ -37,7 +38,7 @@ WindowPixels ReadSurface(SDL_Surface& surface) {
 class SurfacePresenter : public Presenter {
  public:
   // The window must have a 32-bit frame buffer.
-  explicit SurfacePresenter(SDL_Window& window) : window_(window) {
+  SurfacePresenter(SDL_Window& window, Scaling scaling) : window_(window), scaling_(scaling) {
     format_.reset(SDL_AllocFormat(SDL_GetWindowSurface(&window_)->format->format));
     if (!format_) throw NoDisplay(std::string("cannot open a window: ") + SDL_GetError());
   }
@@ -67,7 +68,10 @@ class SurfacePresenter : public Presenter {
       const int pitch = surface->pitch / 4;
       std::span<uint32_t> out(static_cast<uint32_t*>(surface->pixels),
                               static_cast<size_t>(pitch) * surface->h);
-      ScaleNearest(picture_, width_, height_, width_, out, pitch, rect);
+      if (scaling_ == Scaling::kSharp)
+        sharp_.Scale(picture_, width_, height_, width_, out, pitch, rect);
+      else
+        ScaleNearest(picture_, width_, height_, width_, out, pitch, rect);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(&window_);
@@ -82,6 +86,8 @@ class SurfacePresenter : public Presenter {
 
  private:
   SDL_Window& window_;
+  Scaling scaling_;
+  SharpScaler sharp_;
   FormatHandle format_;
   std::vector<uint32_t> picture_;
   int width_ = 0;
@@ -90,14 +96,16 @@ class SurfacePresenter : public Presenter {
 
 class RendererPresenter : public Presenter {
  public:
-  RendererPresenter(SDL_Window& window, int driverIndex) {
-    renderer_.reset(SDL_CreateRenderer(&window, driverIndex, 0));
-    if (!renderer_) throw NoDisplay(std::string("cannot open a window: ") + SDL_GetError());
+  // Takes over a renderer made for the window.
+  RendererPresenter(RendererHandle renderer, Scaling scaling)
+      : renderer_(std::move(renderer)), scaling_(scaling) {
     // Textures in the format the renderer takes without conversion.
     Uint32 pixelFormat = SDL_PIXELFORMAT_ARGB8888;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
       name_ = info.name;
+      // Sharp scaling enlarges into a texture of the renderer's; without those, nearest.
+      if (!(info.flags & SDL_RENDERER_TARGETTEXTURE)) scaling_ = Scaling::kNearest;
       for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
         const Uint32 candidate = info.texture_formats[i];
         if (!SDL_ISPIXELFORMAT_FOURCC(candidate) && !SDL_ISPIXELFORMAT_INDEXED(candidate) &&
@@ -155,6 +163,7 @@ class RendererPresenter : public Presenter {
   void DeviceReset() override {
     locked_ = false;
     texture_.reset();
+    enlarged_.reset();
   }
 
  private:
@@ -169,43 +178,87 @@ class RendererPresenter : public Presenter {
     const ScreenRect rect = PictureRect(width, height);
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
-    if (texture_ && rect.w > 0 && rect.h > 0) {
-      const SDL_Rect destination{rect.x, rect.y, rect.w, rect.h};
-      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &destination);
+    if (!texture_ || rect.w <= 0 || rect.h <= 0) return;
+    const SDL_Rect destination{rect.x, rect.y, rect.w, rect.h};
+    SDL_Texture* enlarged = scaling_ == Scaling::kSharp ? Enlarged(rect) : nullptr;
+    SDL_RenderCopy(renderer_.get(), enlarged ? enlarged : texture_.get(), nullptr, &destination);
+  }
+
+  // For sharp scaling: the picture enlarged by whole numbers (nearest), in a texture that is
+  // then drawn onto `rect` with linear filtering. Null where the enlargement is `rect` itself
+  // or can't be had; the picture is then drawn with nearest sampling.
+  SDL_Texture* Enlarged(ScreenRect rect) {
+    const int w = width_ * SharpFactor(width_, rect.w);
+    const int h = height_ * SharpFactor(height_, rect.h);
+    if (w == rect.w && h == rect.h) return nullptr;
+    if (!enlarged_ || w != enlargedWidth_ || h != enlargedHeight_) {
+      enlarged_.reset(SDL_CreateTexture(renderer_.get(), format_->format, SDL_TEXTUREACCESS_TARGET,
+                                        w, h));
+      if (!enlarged_) return nullptr;
+      SDL_SetTextureScaleMode(enlarged_.get(), SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(enlarged_.get(), SDL_BLENDMODE_NONE);
+      enlargedWidth_ = w;
+      enlargedHeight_ = h;
     }
+    if (SDL_SetRenderTarget(renderer_.get(), enlarged_.get()) != 0) return nullptr;
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    return enlarged_.get();
   }
 
   RendererHandle renderer_;
+  Scaling scaling_;
   FormatHandle format_;
   TextureHandle texture_;
+  TextureHandle enlarged_;
   int width_ = 0;
   int height_ = 0;
+  int enlargedWidth_ = 0;
+  int enlargedHeight_ = 0;
   bool locked_ = false;
   std::string name_;
 };
 
+// The program's own scaler into the window's frame buffer, where the window has one of 32-bit
+// pixels in plain memory.
+std::unique_ptr<Presenter> OwnScaler(SDL_Window& window, Scaling scaling) {
+  // Plain memory shared with the display, not a texture of an SDL renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Surface* surface = SDL_GetWindowSurface(&window);
+      surface && surface->format->BytesPerPixel == 4)
+    return std::make_unique<SurfacePresenter>(window, scaling);
+  return nullptr;
+}
+
+RendererHandle MakeRenderer(SDL_Window& window, int index, Uint32 flags) {
+  RendererHandle renderer(SDL_CreateRenderer(&window, index, flags));
+  if (!renderer) throw NoDisplay(std::string("cannot open a window: ") + SDL_GetError());
+  return renderer;
+}
+
 }  // namespace
 
-std::unique_ptr<Presenter> MakePresenter(SDL_Window& window, const std::string& name) {
-  if (name == "software") {
-    if (SDL_Surface* surface = SDL_GetWindowSurface(&window);
-        surface && surface->format->BytesPerPixel == 4)
-      return std::make_unique<SurfacePresenter>(window);
+std::unique_ptr<Presenter> MakePresenter(SDL_Window& window, const std::string& name,
+                                         Scaling scaling) {
+  if (name.empty()) {
+    // SDL's first accelerated renderer, unless it draws on the CPU after all.
+    RendererHandle renderer(SDL_CreateRenderer(&window, -1, SDL_RENDERER_ACCELERATED));
+    if (renderer && !RendersInSoftware(*renderer))
+      return std::make_unique<RendererPresenter>(std::move(renderer), scaling);
+    renderer.reset();
+  }
+  if (name.empty() || name == "software") {
+    if (auto own = OwnScaler(window, scaling)) return own;
     // A display without frame buffers of its own (Wayland): SDL's renderer will do.
-    return std::make_unique<RendererPresenter>(window, -1);
+    return std::make_unique<RendererPresenter>(MakeRenderer(window, -1, 0), scaling);
   }
   int index = -1;
-  if (!name.empty()) {
-    std::string known;
-    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-      SDL_RendererInfo info;
-      if (SDL_GetRenderDriverInfo(i, &info) != 0) continue;
-      if (name == info.name) index = i;
-      known += (known.empty() ? "" : ", ") + std::string(info.name);
-    }
-    if (index < 0) throw NoDisplay("no renderer named '" + name + "' (there are: " + known + ")");
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) index = i;
   }
-  return std::make_unique<RendererPresenter>(window, index);
+  if (index < 0) throw NoDisplay(UnknownRenderer(name));
+  return std::make_unique<RendererPresenter>(MakeRenderer(window, index, 0), scaling);
 }
 
 }  // namespace tolmerak

@@ -3,7 +3,9 @@
 // pixels (palette, console text); a presenter then shows it fitted to the window.
 //   - SurfacePresenter scales it itself, straight into the window's frame buffer: the cheapest
 //     where there is no graphics card to do it.
-//   - RendererPresenter hands it to an SDL renderer as a texture and lets the card scale it.
+//   - RendererPresenter hands it to an SDL renderer as a texture and lets the card scale it; for
+//     sharp scaling through a texture of the whole-number enlargement, drawn with linear
+//     filtering.
 
 #include <SDL.h>
 
@@ -12,6 +14,7 @@
 #include <span>
 #include <string>
 
+#include "host/window/picture_scale.h"
 #include "host/window/sdl_handles.h"
 #include "host/window/window_host.h"
 
@@ -42,9 +45,11 @@ class Presenter {
 };
 
 // The presenter for an SDL renderer name: "software" scales into the window's frame buffer (or,
-// on a display without frame buffers for windows, uses SDL's first renderer); any other name, or
-// empty for SDL's first accelerated one, is an SDL renderer. Throws NoDisplay when there is no
-// such renderer or it can't be made.
-std::unique_ptr<Presenter> MakePresenter(SDL_Window& window, const std::string& name);
+// on a display without frame buffers for windows, uses SDL's first renderer); any other name is
+// that SDL renderer. Empty is SDL's first accelerated renderer, unless it turns out to draw on
+// the CPU: then as "software". Throws NoDisplay when there is no such renderer or it can't be
+// made.
+std::unique_ptr<Presenter> MakePresenter(SDL_Window& window, const std::string& name,
+                                         Scaling scaling);
 
 }  // namespace tolmerak

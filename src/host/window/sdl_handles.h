@@ -19,11 +19,6 @@ using RendererHandle = std::unique_ptr<SDL_Renderer, SdlDeleter>;
 using TextureHandle = std::unique_ptr<SDL_Texture, SdlDeleter>;
 using FormatHandle = std::unique_ptr<SDL_PixelFormat, SdlDeleter>;
 
-struct GlContextDeleter {
-  void operator()(void* context) const { SDL_GL_DeleteContext(context); }
-};
-using GlContextHandle = std::unique_ptr<void, GlContextDeleter>;
-
 // SDL's video subsystem, running while this lives if Ok().
 class SdlVideo {
  public:

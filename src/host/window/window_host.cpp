@@ -16,14 +16,14 @@
 #include "host/window/presenter.h"
 #include "host/window/renderer_choice.h"
 #include "host/window/sdl_handles.h"
+#include "host/window/window_layout.h"
+#include "host/window/x11_errors.h"
 
 namespace tolmerak {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWindowWidth = 960;
-constexpr int kWindowHeight = 720;
 constexpr const char* kInstead = "run with --headless --record FILE.gif or --headless --frames DIR";
 
 // A wait sleeps at most this long at a stretch, so that a signal is noticed soon even if the
@@ -31,8 +31,10 @@ constexpr const char* kInstead = "run with --headless --record FILE.gif or --hea
 constexpr auto kLongestSleep = 100ms;
 // While waiting for a key in both the window and the terminal, each is looked at this often.
 constexpr auto kKeyLookInterval = 20ms;
-// How long finding out about the display's OpenGL may take.
-constexpr auto kProbeTimeout = 5000ms;
+// While the window is hidden, whether it still exists is asked this often.
+constexpr auto kHiddenLookInterval = 250ms;
+// A window's borders and title bar, both sides added up, where the desktop doesn't tell.
+constexpr WindowSize kFrameAllowance{16, 48};
 // NextEvent looks at the display's events at most this often.
 constexpr auto kPumpInterval = 1ms;
 
@@ -49,6 +51,19 @@ bool HasEnv(const char* name) {
   throw NoDisplay("cannot open a window: " + what + "; " + kInstead);
 }
 
+// The size for `window` to open at, on the display it is on.
+WindowSize OpeningSize(SDL_Window& window) {
+  SDL_Rect usable;
+  const int display = std::max(SDL_GetWindowDisplayIndex(&window), 0);
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return kMinimumWindow;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  WindowSize frame = kFrameAllowance;
+  if (SDL_GetWindowBordersSize(&window, &top, &left, &bottom, &right) == 0 &&
+      top + left + bottom + right > 0)
+    frame = {left + right, top + bottom};
+  return DefaultWindowSize({usable.w, usable.h}, frame);
+}
+
 }  // namespace
 
 struct WindowHost::Impl {
@@ -62,10 +77,16 @@ struct WindowHost::Impl {
   void Render();
   void ToggleFullscreen();
   void SaveShot();
+  void KeepMinimumSize();
+  bool Hidden() const;
+  void LookWhetherGone();
 
   std::optional<SdlVideo> video;  // started once the hints are set
+  std::optional<X11Errors> xErrors;  // outlives the window: destroying it may fail too
   WindowHandle window;
   std::unique_ptr<Presenter> presenter;
+  uint64_t timesDrawn = 0;
+  Nanos lastGoneLook{0};
 
   SignalWatch signals;
   std::filesystem::path captureDir;
@@ -104,29 +125,32 @@ WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captur
   // The PC presents at its own retrace; a renderer that waits for the display's would block it.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 
-  // Without a graphics device OpenGL runs on the CPU; with one, ask it (before SDL starts: a
-  // process without threads forks cleanly).
-  std::optional<OpenGlProbe> probe;
-  if (options.renderer.empty() && GraphicsDeviceVisible()) probe.emplace();
   video.emplace();
   if (!video->Ok()) {
     const char* display = std::getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
     Fail(std::string("the display ") + (display ? display : "") + " can't be reached (" +
          SDL_GetError() + ")");
   }
-  const std::string rendererName =
-      ChooseRenderer(options.renderer, probe ? probe->Result(kProbeTimeout) : std::string());
-  // The window's frame buffer in plain memory shared with the X server, not an OpenGL texture.
-  if (rendererName == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!options.renderer.empty()) {
+    if (const std::string unknown = UnknownRenderer(options.renderer); !unknown.empty())
+      throw NoDisplay(unknown);
+  }
 
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  // Hidden until the renderer is there: a window that can't be drawn is never seen.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kWindowWidth, kWindowHeight, flags));
+                                kMinimumWindow.w, kMinimumWindow.h, flags));
   if (!window) Fail(SDL_GetError());
-  SDL_SetWindowMinimumSize(window.get(), 320, 240);
+  SDL_SetWindowMinimumSize(window.get(), kMinimumWindow.w, kMinimumWindow.h);
+  const WindowSize size = OpeningSize(*window);
+  SDL_SetWindowSize(window.get(), size.w, size.h);
+  SDL_SetWindowPosition(window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  // Making an OpenGL renderer may make the window anew.
+  presenter = MakePresenter(*window, options.renderer, options.scaling);
+  xErrors.emplace(*window);
+  SDL_ShowWindow(window.get());
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  presenter = MakePresenter(*window, rendererName);
   SDL_StartTextInput();
 
   Render();
@@ -149,6 +173,29 @@ void WindowHost::Impl::Pump() {
   SDL_PumpEvents();
   lastPump = std::chrono::steady_clock::now() - start;
   HandleQueued();
+  if (Hidden() && lastPump - lastGoneLook >= kHiddenLookInterval) LookWhetherGone();
+}
+
+bool WindowHost::Impl::Hidden() const {
+  return SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED);
+}
+
+// A window destroyed by another client, or a display gone, ends the program as closing it does.
+void WindowHost::Impl::LookWhetherGone() {
+  lastGoneLook = std::chrono::steady_clock::now() - start;
+  if (xErrors->WindowExists()) return;
+  if (xErrors->DisplayLost() && !quitting)
+    std::fprintf(stderr, "tolmerak: lost the connection to the display\n");
+  Push({InputEvent::Kind::kQuit, {}});
+}
+
+// A window made smaller than the picture's own size where no window manager keeps it from that.
+void WindowHost::Impl::KeepMinimumSize() {
+  if (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window.get(), &w, &h);
+  if (w < kMinimumWindow.w || h < kMinimumWindow.h)
+    SDL_SetWindowSize(window.get(), std::max(w, kMinimumWindow.w), std::max(h, kMinimumWindow.h));
 }
 
 void WindowHost::Impl::HandleQueued() {
@@ -167,9 +214,17 @@ void WindowHost::Impl::Handle(const SDL_Event& event) {
           Push({InputEvent::Kind::kQuit, {}});
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          KeepMinimumSize();
+          Render();
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-          presenter->Show();
+          // The picture may have changed while nobody saw it.
+          Render();
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          LookWhetherGone();  // destroying a window hides it first
           break;
         default:
           break;
@@ -211,8 +266,10 @@ void WindowHost::Impl::Handle(const SDL_Event& event) {
   }
 }
 
-// Puts the picture together in 32-bit pixels and shows it.
+// Puts the picture together in 32-bit pixels and shows it; nothing while the window can't be
+// seen.
 void WindowHost::Impl::Render() {
+  if (Hidden()) return;
   const int w = havePicture ? width : kTextModeWidth;
   const int h = havePicture ? height : kTextModeHeight;
   int pitch = 0;
@@ -234,13 +291,14 @@ void WindowHost::Impl::Render() {
       std::fill_n(&out[static_cast<size_t>(y) * pitch], w, SDL_MapRGB(&format, 0, 0, 0));
   }
   presenter->Show();
+  ++timesDrawn;
 }
 
 void WindowHost::Impl::ToggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
   SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
-  presenter->Show();
+  Render();
 }
 
 void WindowHost::Impl::SaveShot() {
@@ -340,5 +398,7 @@ void WindowHost::WaitForAnyKey() {
 WindowPixels WindowHost::ReadWindow() { return impl_->presenter->Read(); }
 
 std::string WindowHost::RendererName() const { return impl_->presenter->Name(); }
+
+uint64_t WindowHost::TimesDrawn() const { return impl_->timesDrawn; }
 
 }  // namespace tolmerak

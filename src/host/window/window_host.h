@@ -1,11 +1,13 @@
 #pragma once
 // The PC on a real screen: a window of its own, real time, the keyboard of the person watching.
 //
-// The picture always fills a 4:3 screen, sharp (nearest neighbour, so only palette colours
-// appear), centred in the window with black bars. The window keeps its size when the mode
-// changes. Alt+Enter and F11 toggle full screen, F12 saves a screenshot; these never reach the
+// The picture always fills a 4:3 screen, centred in the window with black bars, scaled sharp
+// (whole-number blocks, the last fraction smoothed) or by nearest neighbour. The window opens
+// at the largest whole multiple of 640 × 480 the desktop holds, is never smaller than that, and
+// keeps its size when the mode changes. Hidden or minimised, it shows nothing until it is seen
+// again, and then the last picture at once. Alt+Enter and F11 toggle full screen, F12 saves a screenshot; these never reach the
 // PC. Ctrl+C and Ctrl+Break in the window and SIGINT are the break; closing the window and
-// SIGTERM end the program.
+// SIGTERM end the program; so does the window being destroyed or the display going away.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "capture/capture.h"
+#include "host/window/picture_scale.h"
 #include "platform/host.h"
 
 namespace tolmerak {
@@ -30,6 +33,7 @@ struct WindowOptions {
   bool fullscreen = false;
   // An SDL renderer name ("software", "opengl", ...); empty picks one that suits the display.
   std::string renderer;
+  Scaling scaling = Scaling::kSharp;
   // Where F12 screenshots go.
   std::filesystem::path captureDir = ".";
 };
@@ -43,8 +47,8 @@ struct WindowPixels {
 
 class WindowHost : public Host {
  public:
-  // Opens the window (960 × 720, or full screen) and takes over SIGINT and SIGTERM until
-  // destroyed. Throws NoDisplay.
+  // Opens the window (its default size, or full screen) and takes over SIGINT and SIGTERM until
+  // destroyed. Throws NoDisplay, before any window is shown.
   explicit WindowHost(const WindowOptions& options);
   ~WindowHost() override;
 
@@ -59,6 +63,9 @@ class WindowHost : public Host {
 
   // The SDL renderer in use, e.g. for a benchmark to report.
   std::string RendererName() const;
+
+  // How many times the window was drawn for the display, for tests and benchmarks.
+  uint64_t TimesDrawn() const;
 
  private:
   struct Impl;

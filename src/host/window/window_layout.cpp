@@ -21,3 +21,15 @@ ScreenRect PictureRect(int width, int height) {
 }
 
 }  // namespace tolmerak
+
+namespace tolmerak {
+
+WindowSize DefaultWindowSize(WindowSize usable, WindowSize frame) {
+  int times = 1;
+  while (kMinimumWindow.w * (times + 1) + frame.w <= usable.w &&
+         kMinimumWindow.h * (times + 1) + frame.h <= usable.h)
+    ++times;
+  return {kMinimumWindow.w * times, kMinimumWindow.h * times};
+}
+
+}  // namespace tolmerak
