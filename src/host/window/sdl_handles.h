@@ -29,6 +29,8 @@ class SdlVideo {
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
   bool Ok() const { return ok_; }
+  // Leaves SDL as it is, for a display that is gone: closing would wait for it.
+  void Abandon() { ok_ = false; }
 
  private:
   bool ok_;

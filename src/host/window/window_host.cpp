@@ -68,9 +68,11 @@ WindowSize OpeningSize(SDL_Window& window) {
 
 struct WindowHost::Impl {
   explicit Impl(const WindowOptions& options);
+  ~Impl();
 
   void Pump();
   void HandleQueued();
+  void WaitForEvent(std::chrono::milliseconds timeout);
   void TakeSignals();
   void Handle(const SDL_Event& event);
   void Push(InputEvent event);
@@ -81,8 +83,8 @@ struct WindowHost::Impl {
   bool Hidden() const;
   void LookWhetherGone();
 
+  X11Errors xErrors;               // outlives SDL's connections: closing them may fail too
   std::optional<SdlVideo> video;  // started once the hints are set
-  std::optional<X11Errors> xErrors;  // outlives the window: destroying it may fail too
   WindowHandle window;
   std::unique_ptr<Presenter> presenter;
   uint64_t timesDrawn = 0;
@@ -148,12 +150,21 @@ WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captur
   SDL_SetWindowPosition(window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   // Making an OpenGL renderer may make the window anew.
   presenter = MakePresenter(*window, options.renderer, options.scaling);
-  xErrors.emplace(*window);
+  xErrors.Watch(*window);
   SDL_ShowWindow(window.get());
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 
   Render();
+}
+
+WindowHost::Impl::~Impl() {
+  if (!xErrors.DisplayLost()) return;
+  // Closing the window and SDL would wait for a display that no longer answers; the process is
+  // ending, and its memory and connections go with it.
+  [[maybe_unused]] Presenter* abandonedPresenter = presenter.release();
+  [[maybe_unused]] SDL_Window* abandonedWindow = window.release();
+  video->Abandon();
 }
 
 void WindowHost::Impl::Push(InputEvent event) {
@@ -170,21 +181,24 @@ void WindowHost::Impl::TakeSignals() {
 
 void WindowHost::Impl::Pump() {
   TakeSignals();
-  SDL_PumpEvents();
   lastPump = std::chrono::steady_clock::now() - start;
+  if (xErrors.DisplayLost()) return;  // nothing more comes from it
+  SDL_PumpEvents();
   HandleQueued();
-  if (Hidden() && lastPump - lastGoneLook >= kHiddenLookInterval) LookWhetherGone();
+  if (xErrors.DisplayLost() || (Hidden() && lastPump - lastGoneLook >= kHiddenLookInterval))
+    LookWhetherGone();
 }
 
 bool WindowHost::Impl::Hidden() const {
-  return SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED);
+  return xErrors.DisplayLost() ||
+         SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED);
 }
 
 // A window destroyed by another client, or a display gone, ends the program as closing it does.
 void WindowHost::Impl::LookWhetherGone() {
   lastGoneLook = std::chrono::steady_clock::now() - start;
-  if (xErrors->WindowExists()) return;
-  if (xErrors->DisplayLost() && !quitting)
+  if (xErrors.WindowExists()) return;
+  if (xErrors.DisplayLost() && !quitting)
     std::fprintf(stderr, "tolmerak: lost the connection to the display\n");
   Push({InputEvent::Kind::kQuit, {}});
 }
@@ -201,6 +215,23 @@ void WindowHost::Impl::KeepMinimumSize() {
 void WindowHost::Impl::HandleQueued() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
+}
+
+// Waits for the display's next event at most `timeout` and takes it and those queued after it.
+void WindowHost::Impl::WaitForEvent(std::chrono::milliseconds timeout) {
+  if (xErrors.DisplayLost()) {
+    std::this_thread::sleep_for(timeout);
+    return;
+  }
+  // Looks at the display's events first and returns at once if there are any.
+  SDL_Event event;
+  const bool got = SDL_WaitEventTimeout(&event, static_cast<int>(timeout.count()));
+  lastPump = std::chrono::steady_clock::now() - start;
+  if (got) {
+    Handle(event);
+    HandleQueued();
+  }
+  if (xErrors.DisplayLost()) LookWhetherGone();
 }
 
 void WindowHost::Impl::Handle(const SDL_Event& event) {
@@ -334,14 +365,7 @@ void WindowHost::WaitUntil(Nanos until) {
     }
     const auto slice = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left),
                                 std::chrono::milliseconds(kLongestSleep));
-    // Looks at the display's events first and returns at once if there are any.
-    SDL_Event event;
-    const bool got = SDL_WaitEventTimeout(&event, static_cast<int>(slice.count()));
-    s.lastPump = Now();
-    if (got) {
-      s.Handle(event);
-      s.HandleQueued();
-    }
+    s.WaitForEvent(slice);
   }
 }
 
@@ -383,9 +407,7 @@ void WindowHost::WaitForAnyKey() {
   }
   TerminalKeys terminal;
   for (;;) {
-    const auto interval = terminal.Available() ? kKeyLookInterval : kLongestSleep;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(interval.count()))) s.Handle(event);
+    s.WaitForEvent(terminal.Available() ? kKeyLookInterval : kLongestSleep);
     s.Pump();
     if (!s.pending.empty()) break;  // a key, the break or the end
     if (terminal.WaitForKey(0ms)) break;
