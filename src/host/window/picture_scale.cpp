@@ -3,18 +3,6 @@
 #include <algorithm>
 
 namespace tolmerak {
-namespace {
-
-// `a` and `b` mixed, `weight` 256ths of `b`; each byte on its own.
-inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
-  const uint32_t keep = 256 - weight;
-  const uint32_t redBlue = ((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8;
-  const uint32_t alphaGreen = ((a >> 8) & 0xFF00FF) * keep + ((b >> 8) & 0xFF00FF) * weight;
-  return (redBlue & 0xFF00FF) | (alphaGreen & 0xFF00FF00);
-}
-
-}  // namespace
-
 std::vector<SharpTap> SharpTaps(int inSize, int outSize) {
   std::vector<SharpTap> taps(static_cast<size_t>(std::max(outSize, 0)));
   if (inSize <= 0) return taps;
@@ -67,15 +55,42 @@ const uint32_t* SharpScaler::Line(std::span<const uint32_t> in, int inPitch, int
     if (lineRow_[slot] == row) return lines_[slot].data();
   // Rows are asked for top to bottom: the line with the row above is no longer needed.
   const int slot = lineRow_[0] < lineRow_[1] ? 0 : 1;
-  uint32_t* line = lines_[slot].data();
   const uint32_t* source = &in[static_cast<size_t>(row) * inPitch];
   for (int x = 0; x < outWidth_; ++x) {
     const SharpTap& tap = columns_[static_cast<size_t>(x)];
-    line[x] = tap.weight == 0 ? source[tap.first]
-                              : Blend(source[tap.first], source[tap.second], tap.weight);
+    left_[static_cast<size_t>(x)] = source[tap.first];
+    right_[static_cast<size_t>(x)] = source[tap.second];
   }
+  BlendBytes(left_.data(), right_.data(), columnWeights_.data(), lines_[slot].data());
   lineRow_[slot] = row;
-  return line;
+  return lines_[slot].data();
+}
+
+// Each byte of `a` and `b` mixed, `weights` 256ths of `b`, a weight to every byte.
+void SharpScaler::BlendBytes(const uint32_t* a, const uint32_t* b, const uint16_t* weights,
+                             uint32_t* out) const {
+  // Byte by byte in 16 bits, which the compiler does many at a time.
+  const auto* from = reinterpret_cast<const uint8_t*>(a);
+  const auto* to = reinterpret_cast<const uint8_t*>(b);
+  auto* result = reinterpret_cast<uint8_t*>(out);
+  const size_t bytes = static_cast<size_t>(outWidth_) * 4;
+  for (size_t i = 0; i < bytes; ++i) {
+    const uint16_t weight = weights[i];
+    result[i] = static_cast<uint8_t>(
+        (uint16_t(from[i] * uint16_t(256 - weight)) + uint16_t(to[i] * weight)) >> 8);
+  }
+}
+
+// As BlendBytes, with one weight for all.
+void SharpScaler::BlendRows(const uint32_t* a, const uint32_t* b, uint16_t weight,
+                            uint32_t* out) const {
+  const auto* from = reinterpret_cast<const uint8_t*>(a);
+  const auto* to = reinterpret_cast<const uint8_t*>(b);
+  auto* result = reinterpret_cast<uint8_t*>(out);
+  const size_t bytes = static_cast<size_t>(outWidth_) * 4;
+  const uint16_t keep = static_cast<uint16_t>(256 - weight);
+  for (size_t i = 0; i < bytes; ++i)
+    result[i] = static_cast<uint8_t>((uint16_t(from[i] * keep) + uint16_t(to[i] * weight)) >> 8);
 }
 
 void SharpScaler::Scale(std::span<const uint32_t> in, int inWidth, int inHeight, int inPitch,
@@ -83,7 +98,12 @@ void SharpScaler::Scale(std::span<const uint32_t> in, int inWidth, int inHeight,
   if (to.w <= 0 || to.h <= 0 || inWidth <= 0 || inHeight <= 0) return;
   if (inWidth != inWidth_ || to.w != outWidth_) {
     columns_ = SharpTaps(inWidth, to.w);
-    for (auto& line : lines_) line.assign(static_cast<size_t>(to.w), 0);
+    columnWeights_.resize(columns_.size() * 4);
+    for (size_t x = 0; x < columns_.size(); ++x)
+      std::fill_n(&columnWeights_[x * 4], 4, static_cast<uint16_t>(columns_[x].weight));
+    for (auto& line : lines_) line.assign(columns_.size(), 0);
+    left_.assign(columns_.size(), 0);
+    right_.assign(columns_.size(), 0);
   }
   if (inHeight != inHeight_ || to.h != outHeight_) rows_ = SharpTaps(inHeight, to.h);
   inWidth_ = inWidth;
@@ -101,7 +121,7 @@ void SharpScaler::Scale(std::span<const uint32_t> in, int inWidth, int inHeight,
       continue;
     }
     const uint32_t* lower = Line(in, inPitch, tap.second);
-    for (int x = 0; x < to.w; ++x) line[x] = Blend(upper[x], lower[x], tap.weight);
+    BlendRows(upper, lower, static_cast<uint16_t>(tap.weight), line);
   }
 }
 

@@ -55,11 +55,16 @@ class SharpScaler {
              std::span<uint32_t> out, int outPitch, ScreenRect to);
 
  private:
-  // Input row `row` scaled across into line `slot`.
+  // Input row `row` scaled across, kept in one of two lines.
   const uint32_t* Line(std::span<const uint32_t> in, int inPitch, int row);
+  void BlendBytes(const uint32_t* a, const uint32_t* b, const uint16_t* weights,
+                  uint32_t* out) const;
+  void BlendRows(const uint32_t* a, const uint32_t* b, uint16_t weight, uint32_t* out) const;
 
   int inWidth_ = 0, inHeight_ = 0, outWidth_ = 0, outHeight_ = 0;
   std::vector<SharpTap> columns_, rows_;
+  std::vector<uint16_t> columnWeights_;  // a weight for every byte of a line
+  std::vector<uint32_t> left_, right_;   // the two input pixels of every column
   std::vector<uint32_t> lines_[2];
   int lineRow_[2] = {-1, -1};
 };

@@ -33,7 +33,7 @@ constexpr auto kLongestSleep = 100ms;
 constexpr auto kKeyLookInterval = 20ms;
 // While the window is hidden, whether it still exists is asked this often.
 constexpr auto kHiddenLookInterval = 250ms;
-// A window's borders and title bar, both sides added up, where the desktop doesn't tell.
+// A window's borders and title bar, both sides added up.
 constexpr WindowSize kFrameAllowance{16, 48};
 // NextEvent looks at the display's events at most this often.
 constexpr auto kPumpInterval = 1ms;
@@ -51,17 +51,12 @@ bool HasEnv(const char* name) {
   throw NoDisplay("cannot open a window: " + what + "; " + kInstead);
 }
 
-// The size for `window` to open at, on the display it is on.
-WindowSize OpeningSize(SDL_Window& window) {
+// The size for the window to open at, on the first display: its borders and title bar are not
+// known before it is shown, so room is left for a usual frame.
+WindowSize OpeningSize() {
   SDL_Rect usable;
-  const int display = std::max(SDL_GetWindowDisplayIndex(&window), 0);
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return kMinimumWindow;
-  int top = 0, left = 0, bottom = 0, right = 0;
-  WindowSize frame = kFrameAllowance;
-  if (SDL_GetWindowBordersSize(&window, &top, &left, &bottom, &right) == 0 &&
-      top + left + bottom + right > 0)
-    frame = {left + right, top + bottom};
-  return DefaultWindowSize({usable.w, usable.h}, frame);
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kMinimumWindow;
+  return DefaultWindowSize({usable.w, usable.h}, kFrameAllowance);
 }
 
 }  // namespace
@@ -141,13 +136,11 @@ WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captur
   // Hidden until the renderer is there: a window that can't be drawn is never seen.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const WindowSize size = OpeningSize();
   window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kMinimumWindow.w, kMinimumWindow.h, flags));
+                                size.w, size.h, flags));
   if (!window) Fail(SDL_GetError());
   SDL_SetWindowMinimumSize(window.get(), kMinimumWindow.w, kMinimumWindow.h);
-  const WindowSize size = OpeningSize(*window);
-  SDL_SetWindowSize(window.get(), size.w, size.h);
-  SDL_SetWindowPosition(window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   // Making an OpenGL renderer may make the window anew.
   presenter = MakePresenter(*window, options.renderer, options.scaling);
   xErrors.Watch(*window);
