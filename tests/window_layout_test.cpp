@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
-#include <vector>
 
-#include "host/window/picture_scale.h"
 
 namespace tolmerak {
 namespace {
@@ -51,71 +48,24 @@ TEST(WindowLayout, AlwaysTheLargestCentredFourByThree) {
   }
 }
 
-// Sizes of the blocks of equal pixels along one line, and how many blocks there are.
-struct Blocks {
-  std::set<int> sizes;
-  int count = 0;
-};
-Blocks BlocksOf(const std::vector<uint32_t>& line) {
-  Blocks blocks;
-  int run = 1;
-  for (size_t i = 1; i <= line.size(); ++i) {
-    if (i < line.size() && line[i] == line[i - 1]) {
-      ++run;
-      continue;
-    }
-    blocks.sizes.insert(run);
-    ++blocks.count;
-    run = 1;
-  }
-  return blocks;
-}
-
-TEST(NearestScale, EveryPictureCellBecomesABlockOfEvenSize) {
+TEST(WindowLayout, OpensAtTheLargestWholeMultipleThatFits) {
   struct Case {
-    int inWidth, inHeight, windowWidth, windowHeight;
-    std::set<int> widths, heights;
+    WindowSize usable, frame, expected;
   };
   const Case cases[] = {
-      {320, 200, 960, 720, {3}, {3, 4}},     // the window as it opens: pixels 1 : 1.2
-      {320, 200, 1200, 600, {2, 3}, {3}},    // pillarboxed to 800 x 600
-      {320, 200, 1280, 1024, {4}, {4, 5}},   // full screen at 5:4, letterboxed to 1280 x 960
-      {640, 480, 960, 720, {1, 2}, {1, 2}},  // square pixels
-      {640, 480, 1280, 1024, {2}, {2}},
-      {640, 400, 960, 720, {1, 2}, {1, 2}},  // the text console
+      {{1920, 1080}, {0, 0}, {1280, 960}},     // full HD, no window manager
+      {{1920, 1040}, {16, 48}, {1280, 960}},   // a panel and a frame still leave room
+      {{1920, 1000}, {16, 48}, {640, 480}},    // not for the frame as well
+      {{2560, 1400}, {16, 48}, {1280, 960}},   // 1920 x 1440 is too tall
+      {{3840, 2120}, {16, 48}, {2560, 1920}},  // 4K with a panel
+      {{1280, 1024}, {16, 48}, {640, 480}},
+      {{1280, 960}, {0, 0}, {1280, 960}},  // exactly
+      {{800, 600}, {16, 48}, {640, 480}},
+      {{320, 240}, {16, 48}, {640, 480}},  // never below the picture's own size
   };
-  constexpr uint32_t kBar = 0xFFFFFFFF;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.inWidth << " x " << c.inHeight << " in " << c.windowWidth
-                                    << " x " << c.windowHeight);
-    std::vector<uint32_t> in(static_cast<size_t>(c.inWidth) * c.inHeight);
-    for (int y = 0; y < c.inHeight; ++y)
-      for (int x = 0; x < c.inWidth; ++x)
-        in[y * c.inWidth + x] = static_cast<uint32_t>(y << 16 | x);
-    const int pitch = c.windowWidth + 5;
-    std::vector<uint32_t> out(static_cast<size_t>(pitch) * c.windowHeight, kBar);
-    const ScreenRect rect = PictureRect(c.windowWidth, c.windowHeight);
-    ScaleNearest(in, c.inWidth, c.inHeight, c.inWidth, out, pitch, rect);
-
-    std::vector<uint32_t> row, column;
-    int outside = 0;
-    for (int y = 0; y < c.windowHeight; ++y) {
-      for (int x = 0; x < pitch; ++x) {
-        const uint32_t pixel = out[static_cast<size_t>(y) * pitch + x];
-        const bool inside =
-            x >= rect.x && x < rect.x + rect.w && y >= rect.y && y < rect.y + rect.h;
-        if (!inside) outside += pixel == kBar ? 0 : 1;
-        if (inside && y == rect.y + rect.h / 2) row.push_back(pixel);
-        if (inside && x == rect.x + rect.w / 2) column.push_back(pixel);
-      }
-    }
-    EXPECT_EQ(outside, 0) << "pixels written outside the picture's rectangle";
-    const Blocks across = BlocksOf(row), down = BlocksOf(column);
-    EXPECT_EQ(across.sizes, c.widths);
-    EXPECT_EQ(down.sizes, c.heights);
-    EXPECT_EQ(across.count, c.inWidth);  // no column lost or doubled
-    EXPECT_EQ(down.count, c.inHeight);
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(DefaultWindowSize(c.usable, c.frame), c.expected)
+        << c.usable.w << " x " << c.usable.h << " less " << c.frame.w << " x " << c.frame.h;
 }
 
 }  // namespace

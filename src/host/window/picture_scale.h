@@ -2,11 +2,12 @@
 // Scaling the picture (32-bit pixels) onto its rectangle of the window, done on the CPU.
 //   - Nearest: every window pixel is one picture pixel, so only the picture's own colours appear;
 //     at a size that is no whole multiple, some rows and columns come out one pixel wider.
-//   - Sharp: the picture is first enlarged by the largest whole number that fits, each pixel a
-//     block of equal pixels, and that enlargement is then fitted to the rectangle by linear
-//     filtering. A window pixel is a blend of at most two neighbouring picture rows and two
-//     neighbouring columns, and only where a block's edge falls inside it: every row looks as
-//     tall as every other, and the edges stay crisp.
+//   - Sharp: the picture is first enlarged by a whole number, each pixel a block of equal
+//     pixels, and that enlargement is then fitted to the rectangle by linear filtering. The
+//     number is the smallest that reaches the rectangle's size, so the linear step only ever
+//     shrinks a little: a window pixel shows the picture pixel it lies in, or where a block's
+//     edge falls inside it a blend of the two picture rows (columns) it covers. Every row looks
+//     as tall as every other, and the edges stay crisp.
 
 #include <cstdint>
 #include <span>
@@ -25,9 +26,9 @@ constexpr int NearestSource(int out, int outSize, int inSize) {
 }
 
 // The whole number by which sharp scaling first enlarges `inSize` pixels for `outSize`: the
-// largest that fits, at least 1.
+// smallest that reaches it, at least 1.
 constexpr int SharpFactor(int inSize, int outSize) {
-  return inSize > 0 && outSize > inSize ? outSize / inSize : 1;
+  return inSize > 0 && outSize > inSize ? (outSize + inSize - 1) / inSize : 1;
 }
 
 // What one output row (or column) of sharp scaling shows: input `first`, blended with input
