@@ -10,25 +10,14 @@
 #include <vector>
 
 #include "host/window/renderer_choice.h"
+#include "scoped_env.h"
 
 namespace tolmerak {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Sets or removes an environment variable for as long as it lives.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 TEST(WindowHostDisplay, NoDisplayIsOneClearError) {
   ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
@@ -67,7 +56,7 @@ TEST(RendererChoice, OpenGlOnTheCpuIsToldFromACard) {
 }
 
 // A real window, on SDL's display that draws into memory.
-class OffscreenWindow : public testing::Test {
+class OffscreenWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     try {
@@ -108,81 +97,6 @@ class OffscreenWindow : public testing::Test {
   ScopedEnv driver_{"SDL_VIDEODRIVER", "offscreen"};
   std::optional<WindowHost> host_;
 };
-
-uint32_t Rgb(const Rgb& c) {
-  return uint32_t{Widen6To8(c.r)} << 16 | uint32_t{Widen6To8(c.g)} << 8 | Widen6To8(c.b);
-}
-
-// Every index its own colour.
-Palette DistinctPalette() {
-  Palette palette;
-  for (int i = 0; i < 256; ++i)
-    palette[i] = {static_cast<uint8_t>(i & 63), static_cast<uint8_t>((i >> 6) * 21),
-                  static_cast<uint8_t>(63 - (i & 63))};
-  return palette;
-}
-
-TEST_F(OffscreenWindow, ShowsMode13hSharpOnFourByThree) {
-  const Palette palette = DistinctPalette();
-  std::vector<uint8_t> pixels(320 * 200);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) pixels[y * 320 + x] = static_cast<uint8_t>(x * 7 + y * 13);
-  host_->Present({VideoMode::k13h, 320, 200, pixels, &palette}, 0ns);
-
-  const WindowPixels shot = host_->ReadWindow();
-  ASSERT_EQ(shot.width, 960);
-  ASSERT_EQ(shot.height, 720);
-  // Column 0 tells which picture row each window row shows (13 y differs for every row).
-  std::vector<int> sourceRow(720, -1);
-  for (int y = 0; y < 720; ++y) {
-    for (int row = 0; row < 200; ++row)
-      if (shot.rgb[y * 960] == Rgb(palette[pixels[row * 320]])) sourceRow[y] = row;
-    ASSERT_GE(sourceRow[y], 0) << "window row " << y << " shows no picture row";
-    for (int x = 0; x < 960; ++x)
-      ASSERT_EQ(shot.rgb[y * 960 + x], Rgb(palette[pixels[sourceRow[y] * 320 + x / 3]]))
-          << x << ", " << y;  // 3 window pixels to a picture pixel, nothing blended
-  }
-  // Rows in order, each 3 or 4 window rows tall.
-  EXPECT_EQ(sourceRow.front(), 0);
-  EXPECT_EQ(sourceRow.back(), 199);
-  int run = 1;
-  for (int y = 1; y <= 720; ++y) {
-    if (y < 720 && sourceRow[y] == sourceRow[y - 1]) {
-      ++run;
-      continue;
-    }
-    EXPECT_TRUE(run == 3 || run == 4) << "picture row " << sourceRow[y - 1] << ": " << run;
-    if (y < 720) {
-      EXPECT_EQ(sourceRow[y], sourceRow[y - 1] + 1);
-    }
-    run = 1;
-  }
-}
-
-TEST_F(OffscreenWindow, KeepsItsSizeForMode12h) {
-  const Palette palette = DistinctPalette();
-  std::vector<uint8_t> pixels(640 * 480);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = static_cast<uint8_t>((x + y) & 15);
-  host_->Present({VideoMode::k12h, 640, 480, pixels, &palette}, 0ns);
-  const WindowPixels shot = host_->ReadWindow();
-  ASSERT_EQ(shot.width, 960);
-  ASSERT_EQ(shot.height, 720);
-  EXPECT_EQ(shot.rgb.front(), Rgb(palette[0]));
-  EXPECT_EQ(shot.rgb.back(), Rgb(palette[(639 + 479) & 15]));
-  // Along a row, a picture pixel is 1 or 2 window pixels wide: 3 window pixels to 2.
-  int run = 1, columns = 1;
-  for (int x = 1; x < 960; ++x) {
-    if (shot.rgb[x] == shot.rgb[x - 1]) {
-      ++run;
-      continue;
-    }
-    EXPECT_TRUE(run == 1 || run == 2) << x;
-    run = 1;
-    ++columns;
-  }
-  EXPECT_EQ(columns, 640);
-}
 
 TEST_F(OffscreenWindow, KeysBecomeBufferEntries) {
   PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);

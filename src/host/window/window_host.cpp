@@ -140,9 +140,9 @@ WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captur
   window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 size.w, size.h, flags));
   if (!window) Fail(SDL_GetError());
-  SDL_SetWindowMinimumSize(window.get(), kMinimumWindow.w, kMinimumWindow.h);
-  // Making an OpenGL renderer may make the window anew.
+  // Making an OpenGL renderer may make the window anew, without the hints given before.
   presenter = MakePresenter(*window, options.renderer, options.scaling);
+  SDL_SetWindowMinimumSize(window.get(), kMinimumWindow.w, kMinimumWindow.h);
   xErrors.Watch(*window);
   SDL_ShowWindow(window.get());
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
