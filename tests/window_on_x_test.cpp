@@ -10,7 +10,10 @@
 #include "capture_helpers.h"
 #include "host/window/picture_scale.h"
 #include "host/window/window_host.h"
+#include "platform/video/console_font.h"
+#include "run_process.h"
 #include "scoped_env.h"
+#include "temp_folder.h"
 #include "x_display.h"
 
 namespace tolmerak {
@@ -21,6 +24,8 @@ using testing::Colour;
 using testing::DistinctPalette;
 using testing::ScopedEnv;
 using testing::Shot;
+using testing::Slurp;
+using testing::TempFolder;
 using testing::XClient;
 using testing::XServer;
 
@@ -211,6 +216,204 @@ TEST_F(WindowOnX, AnUnknownRendererIsRefusedBeforeAnyWindowIsMade) {
   } catch (const NoDisplay& e) {
     EXPECT_NE(std::string(e.what()).find("software"), std::string::npos) << e.what();
   }
+}
+
+// The program in a window on `display`, standard input and output not a terminal.
+class WindowRun {
+ public:
+  WindowRun(const std::string& display, std::vector<std::string> args,
+            const std::filesystem::path& outDir)
+      : out_(outDir / "stdout"), err_(outDir / "stderr") {
+    args.insert(args.begin(), TOLMERAK_BINARY);
+    pid_ = Spawn(display, args, out_, err_);
+  }
+  ~WindowRun() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  WindowRun(const WindowRun&) = delete;
+  WindowRun& operator=(const WindowRun&) = delete;
+
+  // Runs `args` (a command found on PATH) against `display` to its end; its exit status.
+  static int Run(const std::string& display, std::vector<std::string> args) {
+    const pid_t pid = Spawn(display, args, "/dev/null", "/dev/null");
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The exit status once the program ends, within ten seconds; -1 if it is still running then.
+  int Wait() {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return -1;
+  }
+
+  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  std::string Out() const { return Slurp(out_); }
+  std::string Err() const { return Slurp(err_); }
+
+ private:
+  static pid_t Spawn(const std::string& display, std::vector<std::string>& args,
+                     const std::filesystem::path& out, const std::filesystem::path& err) {
+    std::vector<std::string> env = {"DISPLAY=" + display};
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry(*e);
+      if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
+          !entry.starts_with("SDL_VIDEODRIVER="))
+        env.emplace_back(entry);
+    }
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  std::filesystem::path out_, err_;
+  pid_t pid_ = -1;
+};
+
+class ProgramOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server_.Ok()) GTEST_SKIP() << "no Xvfb to run an X server";
+    client_.emplace(server_.Name());
+    ASSERT_TRUE(client_->get());
+  }
+
+  // xdotool with `args`, the program's window put in for "%W"; whether it succeeded.
+  bool Xdotool(std::vector<std::string> args, Window window) {
+    for (auto& a : args)
+      if (a == "%W") a = std::to_string(window);
+    args.insert(args.begin(), "xdotool");
+    return WindowRun::Run(server_.Name(), args) == 0;
+  }
+
+  // Types `keys` into the window, as someone in front of it does, once its first picture is
+  // there and any pause before a prompt is over.
+  bool Type(const std::string& keys, Window window) {
+    std::this_thread::sleep_for(1s);
+    return Xdotool({"windowfocus", "--sync", "%W", "key", keys}, window);
+  }
+
+  // The text of console row `row` of the 320 × 200 screen shown with --scaling nearest in the
+  // 1280 × 960 window: a cell is a character where it holds that glyph in white on black.
+  static std::string RowInWindow(const Shot& shot, int row) {
+    std::string text;
+    for (int column = 0; column < 40; ++column) {
+      char shown = '?';
+      for (int c = 0x20; c < 0x7F && shown == '?'; ++c) {
+        const ConsoleGlyph& glyph = ConsoleGlyphFor(static_cast<uint8_t>(c));
+        bool same = true;
+        for (int y = 0; y < 8 && same; ++y)
+          for (int x = 0; x < 8 && same; ++x) {
+            const bool ink = glyph[static_cast<size_t>(y)] & (0x80 >> x);
+            const int sourceY = row * 8 + y, sourceX = column * 8 + x;
+            const uint32_t pixel = shot.at(sourceX * 4 + 2, (2 * sourceY + 1) * 960 / 400);
+            same = pixel == (ink ? 0xFFFFFFu : 0u);
+          }
+        if (same) shown = static_cast<char>(c);
+      }
+      text.push_back(shown);
+    }
+    return text;
+  }
+
+  // Whether the window shows `text` on a console row within ten seconds.
+  bool Shows(Window window, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const Shot shot = client_->Screenshot(window);
+      if (shot.width == 1280 && shot.height == 960)
+        for (int row = 0; row < 25; ++row)
+          if (RowInWindow(shot, row).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  XServer server_;
+  std::optional<XClient> client_;
+  TempFolder temp_;
+};
+
+TEST_F(ProgramOnX, ClosedByAnotherClientItEndsQuietlyWithZero) {
+  WindowRun run(server_.Name(), {}, temp_.path());
+  const Window window = client_->FindWindow();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(Xdotool({"windowclose", "%W"}, window));
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_EQ(run.Err(), "");
+}
+
+TEST_F(ProgramOnX, ADisplayThatGoesAwayEndsItWithOneLine) {
+  WindowRun run(server_.Name(), {}, temp_.path());
+  ASSERT_NE(client_->FindWindow(), 0u);
+  client_.reset();
+  server_.Stop();
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_EQ(run.Err(), "tolmerak: lost the connection to the display\n");
+}
+
+TEST_F(ProgramOnX, WithoutATerminalTheWindowIsTheConsole) {
+  temp_.Write("drive/CONFIG.SYS", "FILES=30\r\n");
+  WindowRun run(server_.Name(), {"--drive-c", (temp_ / "drive").string(), "--scaling", "nearest"},
+                temp_.path());
+  const Window window = client_->FindWindow();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(Shows(window, "Hit any key to return to system"));
+  EXPECT_TRUE(Shows(window, "File not found"));
+  EXPECT_TRUE(run.Running()) << "ended without waiting for a key";
+  ASSERT_TRUE(Type("space", window));
+  EXPECT_EQ(run.Wait(), 1);
+  EXPECT_NE(run.Out().find("File not found"), std::string::npos) << run.Out();
+}
+
+TEST_F(ProgramOnX, TheBreakShowsInTheWindowAndWaitsForAKey) {
+  WindowRun run(server_.Name(), {"--scaling", "nearest"}, temp_.path());
+  const Window window = client_->FindWindow();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(Type("ctrl+c", window));
+  ASSERT_TRUE(Shows(window, "*Break*"));
+  ASSERT_TRUE(Shows(window, "Hit any key to return to system"));
+  EXPECT_TRUE(run.Running()) << "ended without waiting for a key";
+  ASSERT_TRUE(Type("space", window));
+  EXPECT_EQ(run.Wait(), 0);
+}
+
+TEST_F(ProgramOnX, F12MakesTheLastFolderOfTheCaptureDir) {
+  const std::filesystem::path shots = temp_ / "shots";
+  WindowRun run(server_.Name(), {"--capture-dir", shots.string()}, temp_.path());
+  const Window window = client_->FindWindow();
+  ASSERT_NE(window, 0u);
+  EXPECT_FALSE(std::filesystem::exists(shots)) << "made before it was needed";
+  ASSERT_TRUE(Type("F12", window));
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!std::filesystem::exists(shots / "tolmerak-0001.png") &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(std::filesystem::exists(shots / "tolmerak-0001.png"));
+  ASSERT_TRUE(Xdotool({"windowclose", "%W"}, window));
+  EXPECT_EQ(run.Wait(), 0);
 }
 
 }  // namespace

@@ -175,7 +175,10 @@ void WindowHost::Impl::TakeSignals() {
 void WindowHost::Impl::Pump() {
   TakeSignals();
   lastPump = std::chrono::steady_clock::now() - start;
-  if (xErrors.DisplayLost()) return;  // nothing more comes from it
+  if (xErrors.DisplayLost()) {  // nothing more comes from it
+    LookWhetherGone();
+    return;
+  }
   SDL_PumpEvents();
   HandleQueued();
   if (xErrors.DisplayLost() || (Hidden() && lastPump - lastGoneLook >= kHiddenLookInterval))
@@ -213,7 +216,8 @@ void WindowHost::Impl::HandleQueued() {
 // Waits for the display's next event at most `timeout` and takes it and those queued after it.
 void WindowHost::Impl::WaitForEvent(std::chrono::milliseconds timeout) {
   if (xErrors.DisplayLost()) {
-    std::this_thread::sleep_for(timeout);
+    LookWhetherGone();
+    if (pending.empty()) std::this_thread::sleep_for(timeout);
     return;
   }
   // Looks at the display's events first and returns at once if there are any.
