@@ -34,8 +34,14 @@ void Scale(benchmark::State& state, Scaling scaling) {
 
 void BM_ScaleSharpTo1440x1080(benchmark::State& state) { Scale(state, Scaling::kSharp); }
 void BM_ScaleNearestTo1440x1080(benchmark::State& state) { Scale(state, Scaling::kNearest); }
-BENCHMARK(BM_ScaleSharpTo1440x1080)->Args({320, 200})->Args({640, 480})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScaleNearestTo1440x1080)->Args({320, 200})->Args({640, 480})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaleSharpTo1440x1080)
+    ->Args({320, 200})
+    ->Args({640, 480})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaleNearestTo1440x1080)
+    ->Args({320, 200})
+    ->Args({640, 480})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tolmerak

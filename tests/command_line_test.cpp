@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
+
 namespace tolmerak {
 namespace {
 
@@ -77,6 +79,39 @@ TEST(CommandLine, BadOptionsAreStatusTwoAndHelpIsZero) {
   EXPECT_EQ(Parse({"--headless", "--keys", "soon"}), 2);
   EXPECT_EQ(Parse({"--keys", "1"}), 2);  // keys are for the headless run
   EXPECT_EQ(Parse({"extra"}), 2);
+}
+
+TEST(CommandLine, Scaling) {
+  EXPECT_EQ(ParseOptions({}).scaling, Scaling::kSharp);
+  EXPECT_EQ(ParseOptions({"--scaling", "sharp"}).scaling, Scaling::kSharp);
+  EXPECT_EQ(ParseOptions({"--scaling", "nearest"}).scaling, Scaling::kNearest);
+  for (const char* bad : {"", "linear", "Nearest", "1"})
+    EXPECT_EQ(Parse({"--scaling", bad}), 2) << bad;
+}
+
+TEST(CommandLine, CaptureDirIsAFolderOrTheLastOfAPathThatIs) {
+  const testing::TempFolder temp;
+  temp.Write("plain", "not a folder");
+  EXPECT_EQ(Parse({"--capture-dir", temp.path().c_str()}), -1);
+  EXPECT_EQ(Parse({"--capture-dir", (temp / "shots").c_str()}), -1);
+  EXPECT_FALSE(std::filesystem::exists(temp / "shots")) << "made before a screenshot needs it";
+  EXPECT_EQ(Parse({"--capture-dir", "shots-here"}), -1);  // in the current folder
+
+  const std::string missingParent = (temp / "none" / "shots").string();
+  const std::string underAFile = (temp / "plain" / "shots").string();
+  const std::string aFile = (temp / "plain").string();
+  for (const std::string& bad :
+       {missingParent, underAFile, aFile, std::string("/nonexistent/dir")}) {
+    ::testing::internal::CaptureStderr();
+    const ParseResult result = ParseCommandLine(
+        3, std::vector<const char*>{"tolmerak", "--capture-dir", bad.c_str()}.data());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(result.options) << bad;
+    EXPECT_EQ(result.exitStatus, 2) << bad;
+    EXPECT_TRUE(err.starts_with("tolmerak: error: --capture-dir: " + bad)) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp / "none"));
 }
 
 }  // namespace

@@ -76,7 +76,6 @@ TEST(NearestScale, EveryPictureCellBecomesABlockOfEvenSize) {
   }
 }
 
-
 // The input rows (or columns) that output row `out` of `outSize` covers, first and last.
 std::pair<int, int> Covered(int out, int outSize, int inSize) {
   return {static_cast<int>(int64_t{out} * inSize / outSize),
@@ -87,9 +86,9 @@ struct Sizes {
   int in, out;
 };
 // The window's sizes for both screens: opening sizes, full screens, sizes dragged to.
-constexpr Sizes kSizes[] = {{320, 1280}, {200, 960}, {640, 1280}, {480, 960}, {320, 1440},
+constexpr Sizes kSizes[] = {{320, 1280}, {200, 960},  {640, 1280}, {480, 960}, {320, 1440},
                             {200, 1080}, {640, 1440}, {480, 1080}, {640, 960}, {480, 720},
-                            {320, 640},  {200, 480}, {640, 640},  {480, 480}, {640, 1000},
+                            {320, 640},  {200, 480},  {640, 640},  {480, 480}, {640, 1000},
                             {400, 720},  {200, 1081}, {320, 2560}, {200, 1920}};
 
 TEST(SharpScale, EveryOutputRowShowsOnlyTheRowsItCovers) {
@@ -150,7 +149,7 @@ TEST(SharpScale, WindowPixelsAreBlendsOfTheInputPixelsTheyCover) {
     int outWidth, outHeight;
   };
   const Case cases[] = {
-      {320, 200, {0, 0, 1280, 960}, 1280, 960},     // 4 across, 4.8 down
+      {320, 200, {0, 0, 1280, 960}, 1280, 960},      // 4 across, 4.8 down
       {640, 480, {240, 0, 1440, 1080}, 1920, 1080},  // full HD full screen: 2.25
       {640, 480, {0, 0, 1280, 960}, 1280, 960},      // exactly 2
       {640, 400, {10, 3, 700, 525}, 720, 531},       // the text screen, off the corner
@@ -158,11 +157,12 @@ TEST(SharpScale, WindowPixelsAreBlendsOfTheInputPixelsTheyCover) {
   constexpr uint32_t kUntouched = 0x12345678;
   SharpScaler scaler;  // one for all, as the window keeps it across sizes
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.inWidth << " x " << c.inHeight << " -> " << c.to.w
-                                    << " x " << c.to.h);
+    SCOPED_TRACE(testing::Message()
+                 << c.inWidth << " x " << c.inHeight << " -> " << c.to.w << " x " << c.to.h);
     std::vector<uint32_t> in(static_cast<size_t>(c.inWidth) * c.inHeight);
     for (int y = 0; y < c.inHeight; ++y)
-      for (int x = 0; x < c.inWidth; ++x) in[static_cast<size_t>(y) * c.inWidth + x] = Pattern(x, y);
+      for (int x = 0; x < c.inWidth; ++x)
+        in[static_cast<size_t>(y) * c.inWidth + x] = Pattern(x, y);
     const int pitch = c.outWidth + 3;
     std::vector<uint32_t> out(static_cast<size_t>(pitch) * c.outHeight, kUntouched);
     scaler.Scale(in, c.inWidth, c.inHeight, c.inWidth, out, pitch, c.to);
@@ -180,7 +180,8 @@ TEST(SharpScale, WindowPixelsAreBlendsOfTheInputPixelsTheyCover) {
         const auto [top, bottom] = Covered(v, c.to.h, c.inHeight);
         std::vector<uint32_t> covered;
         for (int row = top; row <= bottom; ++row)
-          for (int column = left; column <= right; ++column) covered.push_back(Pattern(column, row));
+          for (int column = left; column <= right; ++column)
+            covered.push_back(Pattern(column, row));
         ASSERT_TRUE(BetweenBytes(pixel, covered)) << x << ", " << y;
         if (whole) ASSERT_EQ(pixel, Pattern(left, top)) << x << ", " << y;
       }

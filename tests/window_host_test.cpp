@@ -52,7 +52,8 @@ TEST(RendererChoice, OpenGlOnTheCpuIsToldFromACard) {
       {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
       {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
+  for (const Case& c : cases)
+    EXPECT_EQ(IsSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
 }
 
 // A real window, on SDL's display that draws into memory.

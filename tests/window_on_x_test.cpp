@@ -140,7 +140,9 @@ TEST_P(WindowOnXEachWay, Shows320x200FourPixelsWideEachRowFromTheRowsItCovers) {
   ASSERT_EQ(shot.height, 960);
   std::set<uint32_t> palette;
   for (const Rgb& c : picture.palette) palette.insert(Colour(c));
-  const auto colour = [&](int x, int y) { return Colour(picture.palette[picture.pixels[y * 320 + x]]); };
+  const auto colour = [&](int x, int y) {
+    return Colour(picture.palette[picture.pixels[y * 320 + x]]);
+  };
   int blended = 0;
   for (int y = 0; y < 960; ++y) {
     const auto [top, bottom] = Covered(y, 960, 200);

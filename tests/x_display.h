@@ -37,9 +37,9 @@ class XServer {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // -noreset: the server stays as it is when its last client leaves.
-    std::vector<std::string> args = {"Xvfb",   "-displayfd", std::to_string(kReadyFd), "-screen",
-                                     "0",      "1920x1080x24", "-nolisten", "tcp",
-                                     "-noreset"};
+    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(kReadyFd),
+                                     "-screen",   "0",          "1920x1080x24",
+                                     "-nolisten", "tcp",        "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <iostream>
-#include <map>
 
 #include "host/keys/key_names.h"
 
@@ -106,13 +105,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (Alt+Enter or F11 toggle)");
   app.add_option("--renderer", options.renderer, "SDL renderer to use (default: the cheapest)")
       ->type_name("NAME");
-  const std::map<std::string, Scaling> scalings{{"sharp", Scaling::kSharp},
-                                                {"nearest", Scaling::kNearest}};
-  app.add_option("--scaling", options.scaling,
-                 "How the picture is scaled to the window: sharp (whole-number blocks, the rest "
-                 "smoothed) or nearest (default: sharp)")
-      ->type_name("sharp|nearest")
-      ->transform(CLI::CheckedTransformer(scalings));
+  std::string scaling = "sharp";
+  app.add_option("--scaling", scaling, "Scaling to the window: sharp or nearest (default: sharp)")
+      ->type_name("sharp|nearest");
   app.add_flag("--headless", options.headless,
                "No window: run on virtual time, as fast as possible");
   app.add_option("--start-time", startTime, "Time of day at the start (default: now)")
@@ -144,6 +139,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     return {std::nullopt, 0};
   } catch (const CLI::ParseError& e) {
     return fail(e.what());
+  }
+  if (scaling == "nearest") {
+    options.scaling = Scaling::kNearest;
+  } else if (scaling != "sharp") {
+    return fail("--scaling: expected sharp or nearest, got '" + scaling + "'");
   }
   if (!startTime.empty()) {
     options.startTime = ParseTimeOfDay(startTime);

@@ -192,8 +192,8 @@ class RendererPresenter : public Presenter {
     const int h = height_ * SharpFactor(height_, rect.h);
     if (w == rect.w && h == rect.h) return nullptr;
     if (!enlarged_ || w != enlargedWidth_ || h != enlargedHeight_) {
-      enlarged_.reset(SDL_CreateTexture(renderer_.get(), format_->format, SDL_TEXTUREACCESS_TARGET,
-                                        w, h));
+      enlarged_.reset(
+          SDL_CreateTexture(renderer_.get(), format_->format, SDL_TEXTUREACCESS_TARGET, w, h));
       if (!enlarged_) return nullptr;
       SDL_SetTextureScaleMode(enlarged_.get(), SDL_ScaleModeLinear);
       SDL_SetTextureBlendMode(enlarged_.get(), SDL_BLENDMODE_NONE);

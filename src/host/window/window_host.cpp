@@ -78,7 +78,7 @@ struct WindowHost::Impl {
   bool Hidden() const;
   void LookWhetherGone();
 
-  X11Errors xErrors;               // outlives SDL's connections: closing them may fail too
+  X11Errors xErrors;              // outlives SDL's connections: closing them may fail too
   std::optional<SdlVideo> video;  // started once the hints are set
   WindowHandle window;
   std::unique_ptr<Presenter> presenter;
@@ -137,8 +137,8 @@ WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captur
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const WindowSize size = OpeningSize();
-  window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                size.w, size.h, flags));
+  window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                                size.h, flags));
   if (!window) Fail(SDL_GetError());
   // Making an OpenGL renderer may make the window anew, without the hints given before.
   presenter = MakePresenter(*window, options.renderer, options.scaling);

@@ -5,9 +5,10 @@
 // (whole-number blocks, the last fraction smoothed) or by nearest neighbour. The window opens
 // at the largest whole multiple of 640 × 480 the desktop holds, is never smaller than that, and
 // keeps its size when the mode changes. Hidden or minimised, it shows nothing until it is seen
-// again, and then the last picture at once. Alt+Enter and F11 toggle full screen, F12 saves a screenshot; these never reach the
-// PC. Ctrl+C and Ctrl+Break in the window and SIGINT are the break; closing the window and
-// SIGTERM end the program; so does the window being destroyed or the display going away.
+// again, and then the last picture at once. Alt+Enter and F11 toggle full screen, F12 saves a
+// screenshot; these never reach the PC. Ctrl+C and Ctrl+Break in the window and SIGINT are the
+// break; closing the window and SIGTERM end the program; so does the window being destroyed or the
+// display going away.
 
 #include <cstdint>
 #include <filesystem>
