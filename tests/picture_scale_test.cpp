@@ -112,12 +112,16 @@ TEST(SharpScale, EveryOutputRowShowsOnlyTheRowsItCovers) {
       }
       shown.insert(tap.first);
       shown.insert(tap.second);
-      if (x > 0) ASSERT_GE(tap.first, taps[static_cast<size_t>(x - 1)].first) << x;
+      if (x > 0) {
+        ASSERT_GE(tap.first, taps[static_cast<size_t>(x - 1)].first) << x;
+      }
     }
     EXPECT_EQ(shown.size(), static_cast<size_t>(s.in)) << "an input row is never shown";
     // At most one blended row at each edge between two input rows: the rest stays crisp.
     EXPECT_LE(blended, s.in - 1);
-    if (s.out % s.in == 0) EXPECT_EQ(blended, 0) << "a whole multiple is blocks alone";
+    if (s.out % s.in == 0) {
+      EXPECT_EQ(blended, 0) << "a whole multiple is blocks alone";
+    }
   }
 }
 
