@@ -187,7 +187,9 @@ TEST(SharpScale, WindowPixelsAreBlendsOfTheInputPixelsTheyCover) {
           for (int column = left; column <= right; ++column)
             covered.push_back(Pattern(column, row));
         ASSERT_TRUE(BetweenBytes(pixel, covered)) << x << ", " << y;
-        if (whole) ASSERT_EQ(pixel, Pattern(left, top)) << x << ", " << y;
+        if (whole) {
+          ASSERT_EQ(pixel, Pattern(left, top)) << x << ", " << y;
+        }
       }
     }
   }

@@ -155,12 +155,16 @@ TEST_P(WindowOnXEachWay, Shows320x200FourPixelsWideEachRowFromTheRowsItCovers) {
         continue;
       }
       ASSERT_TRUE(Between(pixel, colour(column, top), colour(column, bottom))) << x << ", " << y;
-      if (top == bottom) ASSERT_EQ(pixel, colour(column, top)) << x << ", " << y;
+      if (top == bottom) {
+        ASSERT_EQ(pixel, colour(column, top)) << x << ", " << y;
+      }
       blended += palette.count(pixel) ? 0 : 1;
     }
   }
   // Sharp: some rows are blends where a picture row's edge falls inside them.
-  if (GetParam().scaling == Scaling::kSharp) EXPECT_GT(blended, 0);
+  if (GetParam().scaling == Scaling::kSharp) {
+    EXPECT_GT(blended, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowOnXEachWay,
