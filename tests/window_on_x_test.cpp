@@ -16,6 +16,16 @@
 #include "temp_folder.h"
 #include "x_display.h"
 
+namespace {
+constexpr const char* kNoLeakCheck = "detect_leaks=0";
+}
+
+// The window asks SDL for an OpenGL renderer, and Mesa keeps memory that the sanitizer build's
+// leak checker can't trace (its frames have no frame pointers, and the slow unwinder deadlocks
+// in its JIT): leaks are not looked for here, nor in the programs these tests start. The other
+// checks stay; the window's own code is leak-checked by the offscreen tests.
+extern "C" const char* __asan_default_options() { return kNoLeakCheck; }
+
 namespace tolmerak {
 namespace {
 
@@ -271,11 +281,12 @@ class WindowRun {
  private:
   static pid_t Spawn(const std::string& display, std::vector<std::string>& args,
                      const std::filesystem::path& out, const std::filesystem::path& err) {
-    std::vector<std::string> env = {"DISPLAY=" + display};
+    std::vector<std::string> env = {"DISPLAY=" + display,
+                                    std::string("ASAN_OPTIONS=") + kNoLeakCheck};
     for (char** e = environ; *e; ++e) {
       const std::string_view entry(*e);
       if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
-          !entry.starts_with("SDL_VIDEODRIVER="))
+          !entry.starts_with("SDL_VIDEODRIVER=") && !entry.starts_with("ASAN_OPTIONS="))
         env.emplace_back(entry);
     }
     std::vector<char*> argv, envp;
