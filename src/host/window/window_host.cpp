@@ -37,6 +37,10 @@ constexpr auto kHiddenLookInterval = 250ms;
 constexpr WindowSize kFrameAllowance{16, 48};
 // NextEvent looks at the display's events at most this often.
 constexpr auto kPumpInterval = 1ms;
+// While the window is hidden nothing is typed into it: the display is asked this often, and
+// waits are plain sleeps, so that a hidden window costs next to nothing. Being shown again is
+// noticed this soon.
+constexpr auto kHiddenPumpInterval = 20ms;
 
 // Before the first picture the PC is in text mode: 80 × 25 cells of 8 × 16.
 constexpr int kTextModeWidth = 640;
@@ -360,6 +364,11 @@ void WindowHost::WaitUntil(Nanos until) {
       std::this_thread::sleep_for(left);
       return;
     }
+    if (s.Hidden()) {
+      std::this_thread::sleep_for(std::min<Nanos>(left, kHiddenPumpInterval));
+      if (Now() - s.lastPump >= kHiddenPumpInterval) s.Pump();
+      continue;
+    }
     const auto slice = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left),
                                 std::chrono::milliseconds(kLongestSleep));
     s.WaitForEvent(slice);
@@ -381,7 +390,8 @@ void WindowHost::Present(const Picture& picture, Nanos) {
 std::optional<InputEvent> WindowHost::NextEvent() {
   // The program polls in tight loops; asking the display more often than this costs much and
   // brings nothing new.
-  if (Now() - impl_->lastPump >= kPumpInterval) {
+  const Nanos interval = impl_->Hidden() ? Nanos(kHiddenPumpInterval) : Nanos(kPumpInterval);
+  if (Now() - impl_->lastPump >= interval) {
     impl_->Pump();
   } else {
     impl_->TakeSignals();
