@@ -23,18 +23,6 @@ void FillBars(SDL_Surface& surface, ScreenRect rect) {
     if (bar.w > 0 && bar.h > 0) SDL_FillRect(&surface, &bar, black);
 }
 
-WindowPixels ReadSurface(SDL_Surface& surface) {
-  WindowPixels pixels;
-  pixels.width = surface.w;
-  pixels.height = surface.h;
-  pixels.rgb.resize(static_cast<size_t>(surface.w) * surface.h);
-  if (SDL_ConvertPixels(surface.w, surface.h, surface.format->format, surface.pixels, surface.pitch,
-                        SDL_PIXELFORMAT_RGB888, pixels.rgb.data(), surface.w * 4) != 0)
-    return {};
-  for (uint32_t& pixel : pixels.rgb) pixel &= 0xFFFFFF;
-  return pixels;
-}
-
 class SurfacePresenter : public Presenter {
  public:
   // The window must have a 32-bit frame buffer.
@@ -75,11 +63,6 @@ class SurfacePresenter : public Presenter {
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(&window_);
-  }
-
-  WindowPixels Read() override {
-    SDL_Surface* surface = SDL_GetWindowSurface(&window_);
-    return surface ? ReadSurface(*surface) : WindowPixels{};
   }
 
   std::string Name() const override { return "software"; }
@@ -142,20 +125,6 @@ class RendererPresenter : public Presenter {
   void Show() override {
     Draw();
     SDL_RenderPresent(renderer_.get());
-  }
-
-  WindowPixels Read() override {
-    // What was presented may be gone from the renderer's buffers: draw it again and read that.
-    Draw();
-    WindowPixels pixels;
-    SDL_GetRendererOutputSize(renderer_.get(), &pixels.width, &pixels.height);
-    pixels.rgb.resize(static_cast<size_t>(pixels.width) * pixels.height);
-    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.rgb.data(),
-                             pixels.width * 4) != 0)
-      pixels = {};
-    for (uint32_t& pixel : pixels.rgb) pixel &= 0xFFFFFF;
-    SDL_RenderPresent(renderer_.get());
-    return pixels;
   }
 
   std::string Name() const override { return name_; }

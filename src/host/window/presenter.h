@@ -35,9 +35,6 @@ class Presenter {
   // since, fitted to the window as it is now.
   virtual void Show() = 0;
 
-  // What the window shows now.
-  virtual WindowPixels Read() = 0;
-
   virtual std::string Name() const = 0;
 
   // The graphics device was reset and took the renderer's textures with it.

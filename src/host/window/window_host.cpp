@@ -424,8 +424,6 @@ void WindowHost::WaitForAnyKey() {
   if (quitNow) s.pending.push_back({InputEvent::Kind::kQuit, {}});
 }
 
-WindowPixels WindowHost::ReadWindow() { return impl_->presenter->Read(); }
-
 std::string WindowHost::RendererName() const { return impl_->presenter->Name(); }
 
 uint64_t WindowHost::TimesDrawn() const { return impl_->timesDrawn; }

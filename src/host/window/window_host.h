@@ -15,7 +15,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "capture/capture.h"
 #include "host/window/picture_scale.h"
@@ -39,13 +38,6 @@ struct WindowOptions {
   std::filesystem::path captureDir = ".";
 };
 
-// What the window shows, 0xRRGGBB a pixel, row after row.
-struct WindowPixels {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> rgb;
-};
-
 class WindowHost : public Host {
  public:
   // Opens the window (its default size, or full screen) and takes over SIGINT and SIGTERM until
@@ -58,9 +50,6 @@ class WindowHost : public Host {
   void Present(const Picture& picture, Nanos at) override;
   std::optional<InputEvent> NextEvent() override;
   void WaitForAnyKey() override;
-
-  // Draws the window anew and reads back what it shows.
-  WindowPixels ReadWindow();
 
   // The SDL renderer in use, e.g. for a benchmark to report.
   std::string RendererName() const;
