@@ -1,6 +1,6 @@
 #pragma once
 // How the window gets its pixels. The picture is first put together at its own size in 32-bit
-// pixels (palette, console text); a presenter then shows it fitted to the window.
+// pixels (through the palette); a presenter then shows it fitted to the window.
 //   - SurfacePresenter scales it itself, straight into the window's frame buffer: the cheapest
 //     where there is no graphics card to do it.
 //   - RendererPresenter hands it to an SDL renderer as a texture and lets the card scale it; for

@@ -2,7 +2,7 @@
 // The PC on a real screen: a window of its own, real time, the keyboard of the person watching.
 //
 // The picture always fills a 4:3 screen, centred in the window with black bars, scaled sharp
-// (whole-number blocks, the last fraction smoothed) or by nearest neighbour. The window opens
+// (whole-number blocks, fitted linearly) or by nearest neighbour. The window opens
 // at the largest whole multiple of 640 × 480 the desktop holds, is never smaller than that, and
 // keeps its size when the mode changes. Hidden or minimised, it shows nothing until it is seen
 // again, and then the last picture at once. Alt+Enter and F11 toggle full screen, F12 saves a
