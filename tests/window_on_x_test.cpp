@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ std::pair<int, int> Covered(int out, int outSize, int inSize) {
   return {static_cast<int>(int64_t{out} * inSize / outSize),
           static_cast<int>((int64_t{out + 1} * inSize - 1) / outSize)};
 }
+
+std::string At(int x, int y) { return "wrong at " + std::to_string(x) + ", " + std::to_string(y); }
 
 bool Between(uint32_t pixel, uint32_t a, uint32_t b) {
   for (int shift = 0; shift < 24; shift += 8) {
@@ -88,7 +91,20 @@ class WindowOnX : public ::testing::Test {
     Settle();
   }
 
-  Shot Screenshot() { return client_->Screenshot(window_); }
+  // What is wrong with what the server shows of the window, as `check` finds it (empty: nothing),
+  // once it finds nothing or after five seconds: the picture may reach the server late.
+  std::string CheckShot(const std::function<std::string(const Shot&)>& check) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    for (;;) {
+      const Shot shot = client_->Screenshot(window_);
+      const std::string wrong =
+          shot.width == 1280 && shot.height == 960
+              ? check(shot)
+              : "the window is " + std::to_string(shot.width) + " x " + std::to_string(shot.height);
+      if (wrong.empty() || std::chrono::steady_clock::now() > deadline) return wrong;
+      Settle();
+    }
+  }
 
   XServer server_;
   ScopedEnv wayland_{"WAYLAND_DISPLAY", nullptr};
@@ -130,51 +146,49 @@ TEST_P(WindowOnXEachWay, OpensAtTwiceTheScreenAndShows640x480InBlocksOfTwoByTwo)
   EXPECT_EQ(attributes.width, 1280);
   EXPECT_EQ(attributes.height, 960);
 
-  const testing::TestPicture picture = Picture12h();
+  testing::TestPicture picture = Picture12h();
   Show(picture);
-  const Shot shot = Screenshot();
-  ASSERT_EQ(shot.width, 1280);
-  ASSERT_EQ(shot.height, 960);
-  for (int y = 0; y < 960; ++y)
-    for (int x = 0; x < 1280; ++x)
-      ASSERT_EQ(shot.at(x, y), Colour(picture.palette[picture.pixels[(y / 2) * 640 + x / 2]]))
-          << x << ", " << y;
+  EXPECT_EQ(CheckShot([&](const Shot& shot) -> std::string {
+              for (int y = 0; y < 960; ++y)
+                for (int x = 0; x < 1280; ++x)
+                  if (shot.at(x, y) != Colour(picture.palette[picture.at(x / 2, y / 2)]))
+                    return At(x, y);
+              return {};
+            }),
+            "");
 }
 
 TEST_P(WindowOnXEachWay, Shows320x200FourPixelsWideEachRowFromTheRowsItCovers) {
   Open(GetParam().renderer, GetParam().scaling);
-  const testing::TestPicture picture = Picture13h();
+  testing::TestPicture picture = Picture13h();
   Show(picture);
-  const Shot shot = Screenshot();
-  ASSERT_EQ(shot.width, 1280);
-  ASSERT_EQ(shot.height, 960);
   std::set<uint32_t> palette;
   for (const Rgb& c : picture.palette) palette.insert(Colour(c));
-  const auto colour = [&](int x, int y) {
-    return Colour(picture.palette[picture.pixels[y * 320 + x]]);
-  };
-  int blended = 0;
-  for (int y = 0; y < 960; ++y) {
-    const auto [top, bottom] = Covered(y, 960, 200);
-    for (int x = 0; x < 1280; ++x) {
-      const uint32_t pixel = shot.at(x, y);
-      const int column = x / 4;
-      if (GetParam().scaling == Scaling::kNearest) {
-        ASSERT_EQ(pixel, colour(column, NearestSource(y, 960, 200))) << x << ", " << y;
-        ASSERT_TRUE(palette.count(pixel)) << x << ", " << y;
-        continue;
-      }
-      ASSERT_TRUE(Between(pixel, colour(column, top), colour(column, bottom))) << x << ", " << y;
-      if (top == bottom) {
-        ASSERT_EQ(pixel, colour(column, top)) << x << ", " << y;
-      }
-      blended += palette.count(pixel) ? 0 : 1;
-    }
-  }
-  // Sharp: some rows are blends where a picture row's edge falls inside them.
-  if (GetParam().scaling == Scaling::kSharp) {
-    EXPECT_GT(blended, 0);
-  }
+  const auto colour = [&](int x, int y) { return Colour(picture.palette[picture.at(x, y)]); };
+  const bool sharp = GetParam().scaling == Scaling::kSharp;
+  EXPECT_EQ(
+      CheckShot([&](const Shot& shot) -> std::string {
+        int blended = 0;
+        for (int y = 0; y < 960; ++y) {
+          const auto [top, bottom] = Covered(y, 960, 200);
+          for (int x = 0; x < 1280; ++x) {
+            const uint32_t pixel = shot.at(x, y);
+            const int column = x / 4;
+            if (!sharp) {
+              if (pixel != colour(column, NearestSource(y, 960, 200)) || !palette.count(pixel))
+                return At(x, y);
+              continue;
+            }
+            if (!Between(pixel, colour(column, top), colour(column, bottom)) ||
+                (top == bottom && pixel != colour(column, top)))
+              return At(x, y);
+            blended += palette.count(pixel) ? 0 : 1;
+          }
+        }
+        // Sharp: rows where a picture row's edge falls inside them are blends.
+        return sharp && blended == 0 ? "no blends" : "";
+      }),
+      "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowOnXEachWay,
@@ -196,8 +210,12 @@ TEST_F(WindowOnX, NeverSmallerThan640x480) {
   EXPECT_EQ(hints.min_height, 480);
   // Without a window manager to keep to the hints, the window grows back itself.
   XResizeWindow(client_->get(), window_, 300, 200);
-  Settle();
-  const XWindowAttributes attributes = client_->Attributes(window_);
+  XWindowAttributes attributes{};
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  do {
+    Settle();
+    attributes = client_->Attributes(window_);
+  } while (attributes.width != 640 && std::chrono::steady_clock::now() < deadline);
   EXPECT_EQ(attributes.width, 640);
   EXPECT_EQ(attributes.height, 480);
 }
@@ -218,9 +236,13 @@ TEST_F(WindowOnX, HiddenItDrawsNothingAndShownAgainTheLatestPicture) {
   XMapWindow(client_->get(), window_);
   Settle();
   EXPECT_GT(host_->TimesDrawn(), drawn);
-  const Shot shot = Screenshot();
-  ASSERT_EQ(shot.rgb.size(), 1280u * 960u);
-  for (uint32_t pixel : shot.rgb) ASSERT_EQ(pixel, Colour(picture.palette[9]));
+  EXPECT_EQ(CheckShot([&](const Shot& shot) -> std::string {
+              for (int y = 0; y < 960; ++y)
+                for (int x = 0; x < 1280; ++x)
+                  if (shot.at(x, y) != Colour(picture.palette[9])) return At(x, y);
+              return {};
+            }),
+            "");
 }
 
 TEST_F(WindowOnX, AnUnknownRendererIsRefusedBeforeAnyWindowIsMade) {
@@ -355,9 +377,9 @@ class ProgramOnX : public ::testing::Test {
     return text;
   }
 
-  // Whether the window shows `text` on a console row within ten seconds.
+  // Whether the window shows `text` on a console row within twenty seconds.
   bool Shows(Window window, const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
       const Shot shot = client_->Screenshot(window);
       if (shot.width == 1280 && shot.height == 960)

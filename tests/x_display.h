@@ -83,9 +83,14 @@ struct Shot {
 // A client of the server, looking at the program's window.
 class XClient {
  public:
-  explicit XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+  // Windows come and go while the client looks (the program makes its window anew for OpenGL):
+  // a request about one that just went fails, and is taken as no answer.
+  explicit XClient(const std::string& display)
+      : previous_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })),
+        display_(XOpenDisplay(display.c_str())) {}
   ~XClient() {
     if (display_) XCloseDisplay(display_);
+    XSetErrorHandler(previous_);
   }
   XClient(const XClient&) = delete;
   XClient& operator=(const XClient&) = delete;
@@ -104,7 +109,7 @@ class XClient {
 
   XWindowAttributes Attributes(Window window) const {
     XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, window, &attributes);
+    if (!XGetWindowAttributes(display_, window, &attributes)) attributes = {};
     return attributes;
   }
 
@@ -145,6 +150,7 @@ class XClient {
     return found;
   }
 
+  XErrorHandler previous_;
   Display* display_;
 };
 
