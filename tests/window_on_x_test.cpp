@@ -145,6 +145,8 @@ TEST_P(WindowOnXEachWay, OpensAtTwiceTheScreenAndShows640x480InBlocksOfTwoByTwo)
   const XWindowAttributes attributes = client_->Attributes(window_);
   EXPECT_EQ(attributes.width, 1280);
   EXPECT_EQ(attributes.height, 960);
+  // Xvfb's OpenGL draws on the CPU: left to choose, the window uses its own scaler instead.
+  EXPECT_EQ(host_->RendererName(), *GetParam().renderer ? GetParam().renderer : "software");
 
   testing::TestPicture picture = Picture12h();
   Show(picture);
