@@ -1,4 +1,4 @@
-#include "host/window/picture_scale.h"
+#include "host/window/scaling/picture_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/window/window_layout.h"
+#include "host/window/scaling/window_layout.h"
 
 #include <gtest/gtest.h>
 

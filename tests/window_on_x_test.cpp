@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "capture_helpers.h"
-#include "host/window/picture_scale.h"
+#include "host/window/scaling/picture_scale.h"
 #include "host/window/window_host.h"
 #include "platform/video/console_font.h"
 #include "run_process.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
-#include "host/window/picture_scale.h"
+#include "host/window/scaling/picture_scale.h"
 
 namespace tolmerak {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/window/picture_scale.h"
 #include "host/window/renderer_choice.h"
-#include "host/window/window_layout.h"
+#include "host/window/scaling/picture_scale.h"
+#include "host/window/scaling/window_layout.h"
 
 namespace tolmerak {
 namespace {

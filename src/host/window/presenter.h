@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "host/window/picture_scale.h"
+#include "host/window/scaling/picture_scale.h"
 #include "host/window/sdl_handles.h"
 #include "host/window/window_host.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "capture/capture.h"
-#include "host/window/picture_scale.h"
+#include "host/window/scaling/picture_scale.h"
 #include "platform/host.h"
 
 namespace tolmerak {
