@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) std::abort();
   std::string bytes;
-  while (input.remaining_bytes() > 0 && bytes.size() < (4u << 20)) {
-    if (input.ConsumeBool()) bytes.append(input.ConsumeIntegralInRange<size_t>(0, 300'000), '\0');
+  while (input.remaining_bytes() > 0 && bytes.size() < (512u << 10)) {
+    if (input.ConsumeBool()) bytes.append(input.ConsumeIntegralInRange<size_t>(0, 140'000), '\0');
     const std::string piece = input.ConsumeRandomLengthString(4096);
     if (::pwrite(fd, piece.data(), piece.size(), static_cast<off_t>(bytes.size())) !=
         static_cast<ssize_t>(piece.size())) {

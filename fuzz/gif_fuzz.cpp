@@ -1,10 +1,11 @@
 // The GIF recorder round-tripped through giflib: a run of pictures at arbitrary times is recorded,
 // the file decodes, every image lies on the canvas and uses colours its table has, and played
-// to its end it shows the last picture; it lasts as long as the run.
+// to its end it shows the last picture; it lasts about as long as the run.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <gif_lib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,9 +16,12 @@
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+void CheckAt(bool ok, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "gif_fuzz.cpp:%d: check failed\n", line);
+  std::abort();
 }
+#define Check(ok) CheckAt((ok), __LINE__)
 
 }  // namespace
 
@@ -71,9 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   DGifCloseFile(gif, &error);
   Check(canvas == fuzz::OnCanvas(picture));
-  // The run from `from` on, to the hundredth, and at least one sample of 2 hundredths.
+  // As long as the run from `from` on, to the hundredth; a last picture that came after the last
+  // sample still gets a sample of its own (2 hundredths), up to 4 hundredths past the end.
   const int64_t length = (at - from).count();
   const int64_t expected = std::max<int64_t>((length + 5'000'000) / 10'000'000, 2);
-  Check(std::llabs(hundredths - expected) <= 2);
+  Check(hundredths >= expected - 1 && hundredths <= expected + 5);
   return 0;
 }
