@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -231,6 +232,8 @@ TEST_F(DosFilesTest, HostileEntries) {
     ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(s);
   }
+  // A device, where this process may make one (a copy of /dev/null).
+  const bool device = ::mknod((drive_ / "NUL.BAT").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
   struct Case {
     std::string_view path, outcome;  // the DOS message, or the first line
   };
@@ -244,6 +247,7 @@ TEST_F(DosFilesTest, HostileEntries) {
            Case{"c:\\rel.bat", "Path not found"},
            Case{"c:\\up\\passwd", "Path not found"},
            Case{"c:\\socket.bat", "Path/File access error"},
+           Case{"c:\\nul.bat", device ? "Path/File access error" : "File not found"},
            Case{"c:\\dangling.bat", "File not found"},
            Case{"c:\\inside.bat", "inside"},
            Case{"c:\\linkdir\\deep.txt", "deep"},
