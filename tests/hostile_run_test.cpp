@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "run_process.h"
@@ -118,11 +119,15 @@ TEST(HostileDrive, AnUnreadableFolderIsAnAccessError) {
   EXPECT_EQ(o.out, StopText("Path/File access error"));
 }
 
-// A file that takes seconds to read (64 MB in one line) answers SIGINT and SIGTERM within a
+// A file that takes seconds to read (192 MB in one line) answers SIGINT and SIGTERM within a
 // second.
 TEST(HostileDrive, ALongReadAnswersSignalsWithinASecond) {
   HostileDrive d;
-  d.folder.Write("c/AUTOEXEC.BAT", std::string(64 << 20, 'a'));
+  {
+    std::ofstream big(d.drive / "AUTOEXEC.BAT", std::ios::binary);
+    const std::string megabyte(1 << 20, 'a');
+    for (int i = 0; i < 192; ++i) big << megabyte;
+  }
   for (int signal : {SIGINT, SIGTERM}) {
     const auto start = Clock::now();
     Clock::time_point sent{};
