@@ -44,12 +44,14 @@ UniqueFd OpenByKernel(int root, const std::string& relative, int flags) {
   open_how how{};
   how.flags = static_cast<uint64_t>(flags) | O_CLOEXEC;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  for (;;) {
+  // The kernel gives up (EAGAIN) when something in the folder is renamed while it resolves; a few
+  // more tries, then it counts as not found.
+  for (int tries = 0; tries < 8; ++tries) {
     const long fd = ::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
     if (fd >= 0) return UniqueFd(static_cast<int>(fd));
-    // The kernel gives up on a rename elsewhere in the folder while it resolves.
     if (errno != EAGAIN && errno != EINTR) return UniqueFd();
   }
+  return Fail(ENOENT);
 }
 
 // Name by name from `root`: "." stays, ".." goes back one folder but never above `root`, a
