@@ -3,10 +3,13 @@
 # make bench   build an optimised tolmerak and run the benchmarks
 # make package build the Debian package build/package/tolmerak_VERSION_ARCH.deb
 # make format  lay out the C++ sources as .clang-format says (make test checks it)
+# make fuzz    build the fuzz targets with clang and run each FUZZ_SECONDS (FUZZ_FORKS processes each)
 JOBS ?= $(shell nproc)
 ARGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_FORKS ?= 1
 
-.PHONY: run test bench package deps build clean format format-check
+.PHONY: run test bench package fuzz fuzz-build deps build clean format format-check
 
 deps:
 	@scripts/install-deps
@@ -22,6 +25,7 @@ test: deps format-check
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	$(MAKE) fuzz FUZZ_SECONDS=3 FUZZ_FORKS=1
 
 bench: deps
 	@scripts/install-deps bench
@@ -37,6 +41,14 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+fuzz-build: deps
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTOLMERAK_FUZZ=ON -DBUILD_TESTING=OFF -DTOLMERAK_BENCH=OFF
+	cmake --build build/fuzz --target fuzz_all -j $(JOBS)
+
+fuzz: fuzz-build
+	scripts/run-fuzz $(FUZZ_SECONDS) $(FUZZ_FORKS)
 
 clean:
 	rm -rf build

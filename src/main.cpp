@@ -42,6 +42,16 @@ int Main(int argc, char** argv) {
     return 2;
   }
 
+  // A capture target inside drive C would overwrite the files the demo lists.
+  for (const auto& [option, target] :
+       {std::pair{"--record", options.record}, std::pair{"--frames", options.frames}}) {
+    if (target && IsInsideFolder(*target, driveC)) {
+      std::cerr << "tolmerak: error: " << option << ": " << target->string()
+                << " is inside drive C (" << driveC.string() << ")\n";
+      return 2;
+    }
+  }
+
   Capture capture;
   for (auto& observer : BuildObservers()) capture.Add(std::move(observer));
   const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());

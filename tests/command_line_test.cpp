@@ -114,5 +114,15 @@ TEST(CommandLine, CaptureDirIsAFolderOrTheLastOfAPathThatIs) {
   EXPECT_FALSE(std::filesystem::exists(temp / "none"));
 }
 
+// An empty value is a bad command line for every option that takes one, in either spelling.
+TEST(CommandLine, EmptyValuesAreBad) {
+  for (const char* option : {"--drive-c", "--renderer", "--scaling", "--start-time", "--keys",
+                             "--record", "--record-from", "--frames", "--capture-dir"}) {
+    EXPECT_EQ(Parse({"--headless", "--record", "x.gif", option, ""}), 2) << option;
+    const std::string joined = std::string(option) + "=";
+    EXPECT_EQ(Parse({"--headless", "--record", "x.gif", joined.c_str()}), 2) << joined;
+  }
+}
+
 }  // namespace
 }  // namespace tolmerak

@@ -184,10 +184,11 @@ TEST(RecordingRun, AnErrorStopLeavesAValidRecordingOfTheRunSoFar) {
   EXPECT_NEAR(length, 7.05, 0.1);
 }
 
-// SIGTERM ends the program at once and cleanly; SIGINT is the break. Either way, the recording
-// holds everything up to then. The signal is sent once frames of the first fire are on disk.
+// SIGTERM, SIGHUP and SIGQUIT end the program at once and cleanly; SIGINT is the break; SIGPIPE
+// is ignored and the run goes on to its end. Either way, the recording holds everything up to
+// then. The signal is sent once frames of the first fire are on disk.
 TEST(RecordingRun, ASignalInTheMiddleOfAFireLeavesAValidRecording) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) {
     TempFolder out;
     const auto tsv = out / "frames" / "frames.tsv";
     const auto inFire = [&] {
@@ -201,9 +202,13 @@ TEST(RecordingRun, ASignalInTheMiddleOfAFireLeavesAValidRecording) {
     EXPECT_EQ(o.out, signal == SIGINT ? "*Break*" : "") << signal;
     const auto rows = ReadFramesTsv(tsv);
     ASSERT_FALSE(rows.empty());
-    EXPECT_LT(rows.back().seconds, 60.0) << "the run ended before the signal came";
+    if (signal == SIGPIPE) {
+      EXPECT_GT(rows.back().seconds, 65.0) << "the run did not go on to its end";
+    } else {
+      EXPECT_LT(rows.back().seconds, 60.0) << signal << ": the run ended before the signal came";
+    }
     const double length = ExpectGifShows(out / "cut.gif", FramesOnDisk(out / "frames"));
-    EXPECT_GE(length, rows.back().seconds - 0.03);
+    EXPECT_GE(length, rows.back().seconds - 0.03) << signal;
   }
 }
 

@@ -39,11 +39,16 @@ struct SignalWhen {
   std::function<bool()> ready;
 };
 
+// Where standard output goes: a file in the output folder, or a pipe nobody reads any more (as in
+// `tolmerak ... | true`).
+enum class StandardOutput { kFile, kClosedPipe };
+
 // Runs the program (the built one, or a copy at `binary`) headless at noon with `args`, standard
 // input closed, its output kept in `outDir`.
 inline Outcome RunProgram(const std::vector<std::string>& args, const std::filesystem::path& outDir,
                           std::optional<SignalWhen> send = std::nullopt,
-                          const std::string& binary = TOLMERAK_BINARY) {
+                          const std::string& binary = TOLMERAK_BINARY,
+                          StandardOutput stdoutTo = StandardOutput::kFile) {
   std::vector<std::string> argv = {binary, "--headless", "--start-time", "12:00:00"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
@@ -54,12 +59,20 @@ inline Outcome RunProgram(const std::vector<std::string>& args, const std::files
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int pipeEnds[2] = {-1, -1};
+  if (stdoutTo == StandardOutput::kClosedPipe) {
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe";
+    ::close(pipeEnds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   Outcome o;
   const int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
   if (rc != 0) {
     ADD_FAILURE() << "could not start " << cargv[0];
     return o;
@@ -78,7 +91,7 @@ inline Outcome RunProgram(const std::vector<std::string>& args, const std::files
   }
   if (!reaped) waitpid(pid, &wstatus, 0);
   o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  o.out = Slurp(out);
+  if (stdoutTo == StandardOutput::kFile) o.out = Slurp(out);
   o.err = Slurp(err);
   return o;
 }

@@ -140,6 +140,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& e) {
     return fail(e.what());
   }
+  // An empty value is as bad as any other that means nothing.
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_expected_min() == 0 || option->count() == 0) continue;
+    for (const std::string& value : option->results()) {
+      if (value.empty()) return fail(option->get_name() + ": an empty value");
+    }
+  }
   if (scaling == "nearest") {
     options.scaling = Scaling::kNearest;
   } else if (scaling != "sharp") {

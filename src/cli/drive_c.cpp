@@ -15,4 +15,16 @@ fs::path DefaultDriveC() {
   return fs::is_directory(built, ec) && !fs::is_directory(installed, ec) ? built : installed;
 }
 
+bool IsInsideFolder(const fs::path& target, const fs::path& folder) {
+  std::error_code ec;
+  const fs::path inside = fs::weakly_canonical(fs::absolute(target, ec), ec);
+  const fs::path outer = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+  auto a = inside.begin();
+  for (auto b = outer.begin(); b != outer.end(); ++a, ++b) {
+    if (b->empty()) continue;  // a trailing separator
+    if (a == inside.end() || *a != *b) return false;
+  }
+  return true;
+}
+
 }  // namespace tolmerak

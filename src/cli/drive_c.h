@@ -9,4 +9,7 @@ namespace tolmerak {
 // its build folder. The installed place when neither is there, for the error message.
 std::filesystem::path DefaultDriveC();
 
+// Whether `target`, once links and ".." are resolved, is `folder` or lies anywhere inside it.
+bool IsInsideFolder(const std::filesystem::path& target, const std::filesystem::path& folder);
+
 }  // namespace tolmerak

@@ -36,7 +36,8 @@ struct FrameClock {
 }  // namespace
 
 Pc::Pc(Host& host, Nanos timeOfDayAtStart, std::filesystem::path driveC, Console console)
-    : files(std::move(driveC)),
+    // A long file answers the break and the end while it is read.
+    : files(std::move(driveC), [this] { PumpEvents(); }),
       host_(host),
       console_(std::move(console)),
       clock_(timeOfDayAtStart) {}

@@ -14,13 +14,14 @@ struct Place {
   std::string_view message;
   uint16_t offset;
 };
-constexpr std::array<Place, 7> kPlaces = {{{"Overflow", 0x0042},
+constexpr std::array<Place, 8> kPlaces = {{{"Overflow", 0x0042},
                                            {"Illegal function call", 0x0057},
                                            {"Subscript out of range", 0x0069},
                                            {"File not found", 0x0A1C},
                                            {"Path not found", 0x0A1C},
                                            {"Path/File access error", 0x0A1C},
-                                           {"Input past end of file", 0x0B3E}}};
+                                           {"Input past end of file", 0x0B3E},
+                                           {"Device I/O error", 0x0B3E}}};
 }  // namespace
 
 ErrorStop MakeErrorStop(std::string message, std::string hostDetail) {

@@ -14,35 +14,29 @@ std::atomic<unsigned> signalsSeen{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 
 extern "C" void NoteSignal(int number) {
-  signalsSeen.fetch_or(number == SIGTERM ? kTerminated : kInterrupted);
-}
-
-void Install(int number, struct sigaction& old) {
-  struct sigaction action {};
-  action.sa_handler = NoteSignal;
-  sigemptyset(&action.sa_mask);
-  // Blocking calls that sleep (poll, select, nanosleep) still return early with EINTR.
-  action.sa_flags = SA_RESTART;
-  if (sigaction(number, &action, &old) != 0)
-    throw std::system_error(errno, std::generic_category(), "sigaction");
+  signalsSeen.fetch_or(number == SIGINT ? kInterrupted : kTerminated);
 }
 
 }  // namespace
 
 SignalWatch::SignalWatch() {
   signalsSeen.store(0);
-  Install(SIGINT, oldInterrupt_);
-  try {
-    Install(SIGTERM, oldTerminate_);
-  } catch (...) {
-    sigaction(SIGINT, &oldInterrupt_, nullptr);
-    throw;
+  for (size_t i = 0; i < kSignals.size(); ++i) {
+    struct sigaction action {};
+    action.sa_handler = kSignals[i] == SIGPIPE ? SIG_IGN : NoteSignal;
+    sigemptyset(&action.sa_mask);
+    // Blocking calls that sleep (poll, select, nanosleep) still return early with EINTR.
+    action.sa_flags = SA_RESTART;
+    if (sigaction(kSignals[i], &action, &old_[i]) != 0) {
+      const int error = errno;
+      while (i-- > 0) sigaction(kSignals[i], &old_[i], nullptr);
+      throw std::system_error(error, std::generic_category(), "sigaction");
+    }
   }
 }
 
 SignalWatch::~SignalWatch() {
-  sigaction(SIGTERM, &oldTerminate_, nullptr);
-  sigaction(SIGINT, &oldInterrupt_, nullptr);
+  for (size_t i = kSignals.size(); i-- > 0;) sigaction(kSignals[i], &old_[i], nullptr);
 }
 
 std::optional<InputEvent::Kind> SignalWatch::TakeSignal() {

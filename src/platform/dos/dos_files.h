@@ -1,23 +1,32 @@
 #pragma once
 // Drive C as a folder of the host. DOS paths are looked up inside that folder, name by name and
-// regardless of case, and can never leave it. Text files are read the way DOS reads them.
+// regardless of case, and can never leave it: symbolic links are followed only as far as they
+// stay inside. Only regular files are DOS files. Text files are read the way DOS reads them.
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/dos/unique_fd.h"
 
 namespace tolmerak {
 
-// A file open for sequential text input. Closing happens when it is destroyed, or by Close().
+// Called before each chunk of a file is read, so that the PC can look at the host's events
+// (and stop) while a long file is read. It may throw.
+using WhileReading = std::function<void()>;
+
+// A file open for sequential text input, read in chunks of kChunk bytes. Every read that fails,
+// whenever it comes, stops with "Device I/O error". Closing happens when it is destroyed, or by
+// Close().
 class TextFile {
  public:
   TextFile() = default;
-  TextFile(std::FILE* file, std::filesystem::path hostPath);
+  TextFile(UniqueFd fd, std::filesystem::path hostPath, WhileReading whileReading = {});
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return static_cast<bool>(fd_); }
 
   // True when no byte is left or the next one is Ctrl-Z.
   bool AtEnd();
@@ -35,30 +44,39 @@ class TextFile {
   std::string ReadLine();
 
   // Closing a file that is not open does nothing.
-  void Close() { file_.reset(); }
+  void Close() { fd_.reset(); }
+
+  static constexpr size_t kChunk = 64 * 1024;
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
   int Peek();
   int Get();
+  bool Fill();
 
-  std::unique_ptr<std::FILE, Closer> file_;
+  UniqueFd fd_;
   std::filesystem::path hostPath_;
+  WhileReading whileReading_;
+  std::vector<char> buffer_;
+  size_t next_ = 0;     // the next byte of buffer_ to hand out
+  size_t end_ = 0;      // bytes of buffer_ that hold file data
+  int64_t offset_ = 0;  // where in the file the next read starts
+  bool atEof_ = false;
 };
 
 class DosFiles {
  public:
-  explicit DosFiles(std::filesystem::path driveC) : driveC_(std::move(driveC)) {}
+  explicit DosFiles(std::filesystem::path driveC, WhileReading whileReading = {})
+      : driveC_(std::move(driveC)), whileReading_(std::move(whileReading)) {}
 
   // Opens a DOS path ("c:\autoexec.bat", "\dos\x.txt", "config.sys") for reading. Stops with
-  // "Path not found" (a missing folder, another drive, "..", an empty name), "File not found",
-  // or "Path/File access error" (no permission, or a folder where a file should be).
+  // "Path not found" (a missing folder, another drive, "..", an empty name, a link that leads out
+  // of drive C), "File not found", or "Path/File access error" (no permission, a folder where a
+  // file should be, or anything that is not a regular file: a FIFO, a device, a socket).
   TextFile OpenForInput(std::string_view dosPath) const;
 
  private:
   std::filesystem::path driveC_;
+  WhileReading whileReading_;
 };
 
 }  // namespace tolmerak

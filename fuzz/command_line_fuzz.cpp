@@ -1,0 +1,61 @@
+// The command line with arbitrary arguments (split at NUL bytes), and its value parsers on
+// arbitrary text: nothing crashes, and whatever is accepted lies in range.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The help that every bad command line prints would drown the fuzzer's own output.
+  std::cout.setstate(std::ios::badbit);
+  std::cerr.setstate(std::ios::badbit);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tolmerak;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+
+  if (const auto t = ParseTimeOfDay(text)) Check(*t >= Nanos(0) && *t < std::chrono::hours(24));
+  if (const auto s = ParseSeconds(text))
+    Check(*s >= Nanos(0) && *s <= std::chrono::seconds(1'000'000));
+  if (const auto script = ParseKeyScript(text)) {
+    Check(!script->empty());
+    for (const ScriptedInput& key : *script) Check(key.at >= Nanos(0));
+  }
+
+  std::vector<std::string> args = {"tolmerak"};
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '\0') {
+      args.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  const ParseResult result = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  if (result.options) {
+    Check(result.exitStatus == 0);
+    Check(result.options->keys.empty() || result.options->headless);
+    Check(result.options->recordFrom == Nanos(0) || result.options->record.has_value());
+    if (result.options->driveC) Check(!result.options->driveC->empty());
+    if (result.options->record) Check(!result.options->record->empty());
+  } else {
+    Check(result.exitStatus == 0 || result.exitStatus == 2);
+  }
+  return 0;
+}
