@@ -337,6 +337,34 @@ TEST(GifRecorder, ColoursTakeGlobalEntriesWhileThereIsRoom) {
   }
 }
 
+std::string Contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The recording written out in the middle of the run is the file a run ending there gives, with
+// the global table's later entries still to come; the recording goes on as if nothing happened.
+TEST(GifRecorder, RecordingSoFarIsTheRunEndingThere) {
+  const std::vector<Presented> presented = NewColoursEachTime(30);
+  const Nanos finish = milliseconds(20 * 30);
+  TempFolder folder;
+  for (const size_t cut : {size_t{0}, size_t{1}, size_t{12}, size_t{29}}) {
+    SCOPED_TRACE("written out after picture " + std::to_string(cut));
+    const Nanos at = presented[cut].at + milliseconds(7);
+    auto recorder = MakeGifRecorder(folder / "run.gif");
+    for (size_t i = 0; i < presented.size(); ++i) {
+      recorder->Frame(presented[i].picture.View(), presented[i].at);
+      if (i == cut) recorder->WriteSoFar(at, folder / "so_far.gif");
+    }
+    recorder->Finish(finish);
+    Record(folder / "short.gif", {presented.begin(), presented.begin() + cut + 1}, at);
+    Record(folder / "whole.gif", presented, finish);
+    EXPECT_EQ(Contents(folder / "so_far.gif"), Contents(folder / "short.gif"));
+    EXPECT_EQ(Contents(folder / "run.gif"), Contents(folder / "whole.gif"));
+    EXPECT_TRUE(ReadGif(folder / "so_far.gif"));
+  }
+}
+
 // A pipe cannot be rewritten: the global table is the first picture's DAC from the start.
 TEST(GifRecorder, IntoAPipeTheGlobalTableIsTheFirstDac) {
   const std::vector<Presented> presented = NewColoursEachTime(5);

@@ -33,10 +33,18 @@ class FrameSink {
 // frame: number, seconds since the start, mode. Creates DIR; throws CaptureError if it can't.
 std::unique_ptr<FrameSink> MakeFramesWriter(const std::filesystem::path& dir);
 
+// A GIF recording that can be written out as it stands while it goes on.
+class GifRecording : public FrameSink {
+ public:
+  // Writes `copy` as Finish(at) would leave the recording, which goes on unchanged. Throws
+  // CaptureError.
+  virtual void WriteSoFar(Nanos at, const std::filesystem::path& copy) = 0;
+};
+
 // The run as one animated GIF on a 640 × 480 canvas, from `from` into the run on: its first
 // image shows the picture presented last at or before then. Opens the file at once; throws
 // CaptureError if it can't.
-std::unique_ptr<FrameSink> MakeGifRecorder(const std::filesystem::path& file, Nanos from = {});
+std::unique_ptr<GifRecording> MakeGifRecorder(const std::filesystem::path& file, Nanos from = {});
 
 // An 8-bit indexed PNG of the picture with the DAC palette and its pixel aspect (pHYs).
 void WritePng(const Picture& picture, const std::filesystem::path& file);

@@ -114,6 +114,22 @@ void GifFile::Put(const GifImage& image, int delay) {
   Write(image.data.data(), image.data.size());
 }
 
+GifFile GifFile::CopyTo(const std::filesystem::path& copy) {
+  errno = 0;
+  if (std::fflush(file_.get()) != 0) throw CaptureFailure("write", path_, errno);
+  std::error_code ec;
+  std::filesystem::copy_file(path_, copy, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) throw CaptureFailure("write", copy, ec.value());
+  errno = 0;
+  FilePtr file(std::fopen(copy.c_str(), "r+b"));
+  if (!file) throw CaptureFailure("open", copy, errno);
+  GifFile copied(copy, std::move(file));
+  copied.Seek(0, SEEK_END);
+  copied.canRewrite_ = canRewrite_;
+  copied.entriesWritten_ = entriesWritten_;
+  return copied;
+}
+
 void GifFile::Close() {
   Write(&kTrailer, 1);
   CloseWritten(std::move(file_), path_);

@@ -33,9 +33,15 @@ class GifFile {
   // Writes the trailer and closes the file. A file not closed is left without it.
   void Close();
 
+  // The file as written so far copied to `copy`, which is opened to go on from there as this
+  // file would. Throws CaptureError naming the file that failed.
+  GifFile CopyTo(const std::filesystem::path& copy);
+
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  GifFile(std::filesystem::path path, FilePtr file)
+      : path_(std::move(path)), file_(std::move(file)) {}
   void Write(const void* bytes, size_t length);
   void Seek(long offset, int origin);
 

@@ -25,9 +25,28 @@ constexpr int kLongestDelay = 65535;
 
 int64_t Hundredths(Nanos t) { return (t.count() + kHundredthNanos / 2) / kHundredthNanos; }
 
-class GifRecorder final : public FrameSink {
+// Where the recording stands, apart from its file.
+struct RecorderState {
+  GlobalTable global_;
+  GifCanvas canvas_;
+  bool begun_ = false;
+  CanvasPicture latest_;
+  bool haveLatest_ = false;
+  bool latestSampled_ = false;
+  int64_t nextSample_ = 0;
+  Nanos lastAt_{0};
+  GifImage pending_;
+  GifImage scratch_;
+  bool havePending_ = false;
+  int64_t pendingStart_ = 0;
+  bool done_ = false;
+};
+
+class GifRecorder final : public GifRecording, private RecorderState {
  public:
   GifRecorder(const std::filesystem::path& file, Nanos from) : file_(file), from_(from) {}
+  GifRecorder(const RecorderState& state, GifFile file, Nanos from)
+      : RecorderState(state), file_(std::move(file)), from_(from) {}
 
   ~GifRecorder() override {
     if (done_) return;
@@ -47,6 +66,12 @@ class GifRecorder final : public FrameSink {
       latestSampled_ = false;
       lastAt_ = std::max(lastAt_, at);
     });
+  }
+
+  void WriteSoFar(Nanos at, const std::filesystem::path& copy) override {
+    if (done_) throw CaptureError("the recording " + file_.Path().string() + " has ended");
+    GifRecorder soFar(*this, file_.CopyTo(copy), from_);
+    soFar.Finish(at);
   }
 
   void Finish(Nanos at) override {
@@ -149,24 +174,11 @@ class GifRecorder final : public FrameSink {
 
   GifFile file_;
   Nanos from_;  // where in the run the recording starts
-  GlobalTable global_;
-  GifCanvas canvas_;
-  bool begun_ = false;
-  CanvasPicture latest_;
-  bool haveLatest_ = false;
-  bool latestSampled_ = false;
-  int64_t nextSample_ = 0;
-  Nanos lastAt_{0};
-  GifImage pending_;
-  GifImage scratch_;
-  bool havePending_ = false;
-  int64_t pendingStart_ = 0;
-  bool done_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<FrameSink> MakeGifRecorder(const std::filesystem::path& file, Nanos from) {
+std::unique_ptr<GifRecording> MakeGifRecorder(const std::filesystem::path& file, Nanos from) {
   return std::make_unique<GifRecorder>(file, from);
 }
 
