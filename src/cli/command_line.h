@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/option_values.h"
 #include "host/headless/headless_host.h"
 #include "host/window/scaling/picture_scale.h"
 
@@ -29,15 +30,6 @@ struct Options {
 // Why F12 screenshots could not go into `dir`, or empty if they can: it is a folder, or it can be
 // made as the last folder of a path whose parent is one.
 std::string CaptureDirProblem(const std::filesystem::path& dir);
-
-// "HH:MM:SS" or "HH:MM:SS.hh" as time since midnight.
-std::optional<Nanos> ParseTimeOfDay(std::string_view text);
-
-// Seconds as a decimal number, 0 or more and under a million.
-std::optional<Nanos> ParseSeconds(std::string_view text);
-
-// "T[:KEY][,...]": a key (space unless KEY names another) at T seconds after the start.
-std::optional<std::vector<ScriptedInput>> ParseKeyScript(std::string_view text);
 
 // What parsing decided: run with options, or leave at once with a status (help, version, or a
 // bad command line, whose message has already been written).

@@ -1,0 +1,82 @@
+#include "cli/option_values.h"
+
+#include <charconv>
+
+#include "host/keys/key_names.h"
+
+namespace tolmerak {
+
+namespace {
+
+std::optional<int> Digits(std::string_view text, size_t count, int max) {
+  if (text.size() != count) return std::nullopt;
+  int value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    value = value * 10 + (ch - '0');
+  }
+  if (value > max) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::optional<Nanos> ParseTimeOfDay(std::string_view text) {
+  std::string_view hundredthsText;
+  if (const size_t dot = text.find('.'); dot != std::string_view::npos) {
+    hundredthsText = text.substr(dot + 1);
+    text = text.substr(0, dot);
+    if (hundredthsText.empty() || hundredthsText.size() > 2) return std::nullopt;
+  }
+  const auto fields = Split(text, ':');
+  if (fields.size() != 3) return std::nullopt;
+  const auto h = Digits(fields[0], 2, 23), m = Digits(fields[1], 2, 59),
+             s = Digits(fields[2], 2, 59);
+  if (!h || !m || !s) return std::nullopt;
+  int hundredths = 0;
+  if (!hundredthsText.empty()) {
+    const auto hh = Digits(hundredthsText, hundredthsText.size(), 99);
+    if (!hh) return std::nullopt;
+    hundredths = hundredthsText.size() == 1 ? *hh * 10 : *hh;
+  }
+  using namespace std::chrono;
+  return hours(*h) + minutes(*m) + seconds(*s) + milliseconds(10 * hundredths);
+}
+
+std::optional<Nanos> ParseSeconds(std::string_view text) {
+  double seconds = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+      !(seconds >= 0 && seconds < 1e6)) {
+    return std::nullopt;
+  }
+  return Nanos(static_cast<int64_t>(seconds * 1e9 + 0.5));
+}
+
+std::optional<std::vector<ScriptedInput>> ParseKeyScript(std::string_view text) {
+  std::vector<ScriptedInput> script;
+  for (std::string_view entry : Split(text, ',')) {
+    const size_t colon = entry.find(':');
+    const std::string_view timeText = entry.substr(0, colon);
+    const std::string_view keyText =
+        colon == std::string_view::npos ? std::string_view("space") : entry.substr(colon + 1);
+    const auto at = ParseSeconds(timeText);
+    const auto event = KeyByName(keyText);
+    if (!at || !event) return std::nullopt;
+    script.push_back({*at, *event});
+  }
+  return script;
+}
+
+}  // namespace tolmerak
