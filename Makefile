@@ -4,12 +4,16 @@
 # make package build the Debian package build/package/tolmerak_VERSION_ARCH.deb
 # make format  lay out the C++ sources as .clang-format says (make test checks it)
 # make fuzz    build the fuzz targets with clang and run each FUZZ_SECONDS (FUZZ_FORKS processes each)
+# make web     build the browser site (build/web/site) and the node build (build/web/node)
+# make web-serve   serve the site on http://127.0.0.1:8000/ (PORT=... for another port)
+# make web-bench   the web builds' figures (size, load time, pacing, CPU), about three minutes
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_FORKS ?= 1
+PORT ?= 8000
 
-.PHONY: run test bench package fuzz fuzz-build deps build clean format format-check
+.PHONY: run test bench package fuzz fuzz-build deps build clean format format-check web web-serve web-bench
 
 deps:
 	@scripts/install-deps
@@ -21,7 +25,17 @@ build: deps
 run: build
 	./build/release/tolmerak $(ARGS)
 
-test: deps format-check
+web: deps
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+web-serve: web
+	scripts/serve-web.mjs build/web/site $(PORT)
+
+web-bench: web build
+	bench/web_bench.mjs build/web/site build/web/node/tolmerak.js build/release/tolmerak
+
+test: deps format-check web
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
