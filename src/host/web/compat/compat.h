@@ -1,8 +1,10 @@
 #pragma once
 // Included first in every file of the web builds: what their older standard library lacks
-// (std::bit_cast, std::from_chars for double), supplied from what it has.
+// (std::bit_cast, std::from_chars for double), supplied from what it has, and the Linux calls
+// the browser has no kernel for (openat2, lseek's SEEK_DATA), which fail as an older kernel's do.
 
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -41,3 +43,17 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
 #endif
 
 }  // namespace std
+
+// No system calls by number: openat2 fails as on a kernel without it, and the PC walks instead.
+#ifndef SYS_openat2
+#define SYS_openat2 437
+inline long syscall(long, ...) {
+  errno = ENOSYS;
+  return -1;
+}
+#endif
+
+// No holes in the browser's files: lseek refuses SEEK_DATA (EINVAL), and reading goes on as usual.
+#ifndef SEEK_DATA
+#define SEEK_DATA 3
+#endif
