@@ -108,7 +108,7 @@ EM_JS(void, Download, (const char* path, const char* name), {
 constexpr int64_t kNanosPerMilli = 1'000'000;
 constexpr Nanos kLongestLag = std::chrono::milliseconds(250);
 constexpr Nanos kStillFor = std::chrono::milliseconds(250);
-constexpr Nanos kStillStep = std::chrono::milliseconds(50);
+constexpr Nanos kStillStep = std::chrono::milliseconds(100);
 
 }  // namespace
 

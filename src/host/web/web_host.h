@@ -6,7 +6,7 @@
 // the page's clock has reached its end. So the program sees the times it would see on virtual
 // time, never the few milliseconds a timer fires late, and shows the frames of the headless run
 // from the same start, each at its time; a key comes at the moment it was typed. While the
-// picture stands still, the page wakes only every 50 ms: the retraces in between pass at once when
+// picture stands still, the page wakes only every 100 ms: the retraces in between pass at once when
 // it does, and a new picture after a hold may come that much late.
 
 #include <deque>
