@@ -1,7 +1,8 @@
 #!/bin/sh
 # The rings of the program. The program and the PC (src/font, src/render, src/demo,
 # src/platform) include nothing of the hosts, capture or the command line, nor SDL, libpng,
-# giflib or emscripten; capture includes no host and no command line.
+# giflib or emscripten; capture includes no host and no command line; the command line and
+# main include none of those libraries either.
 #   ring_check.sh SRC        checks the tree at SRC; names every include that crosses a ring
 #   ring_check.sh --self     shows that a crossing include is caught, in a copy of the tree
 #   ring_check.sh --compile CXX ROOT
@@ -19,6 +20,11 @@ check() {
   fi
   if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*("(host|cli)/|<SDL|SDL\.h|<emscripten)' \
       "$src/capture"; then
+    found=1
+  fi
+  # Only hosts and capture talk to SDL, libpng, giflib or emscripten.
+  if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*(<SDL|"SDL|<png\.h|<gif_lib\.h|<emscripten)' \
+      "$src/cli" "$src/main.cpp"; then
     found=1
   fi
   if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\./' "$src"; then
