@@ -4,12 +4,11 @@
 #include <iostream>
 #include <memory>
 
-#include "capture/captured_host.h"
 #include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
 #include "cli/observers.h"
-#include "demo/run_demo.h"
+#include "cli/run_on_host.h"
 #include "host/headless/headless_host.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/window/window_host.h"
@@ -78,18 +77,8 @@ int Main(int argc, char** argv) {
   }
 
   // The window is a console of its own; without one, someone must be at the terminal.
-  const Console console{PrintConsole, LogLine, !options.headless || ConsoleIsTerminal()};
-  CapturedHost captured(*host, capture);
-  Pc pc(captured, timeOfDay, driveC, console);
-  Program program(pc);
-  try {
-    const int status = pc.Run([&] { RunDemo(program); });
-    capture.Finish(captured.Now());
-    return status;
-  } catch (const CaptureError& e) {
-    LogLine(e.what());
-    return 1;
-  }
+  const bool attended = !options.headless || ConsoleIsTerminal();
+  return RunOnHost(*host, capture, timeOfDay, driveC, {PrintConsole, LogLine, attended});
 }
 
 }  // namespace

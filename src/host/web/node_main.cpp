@@ -6,9 +6,8 @@
 #include <iostream>
 
 #include "capture/capture_files.h"
-#include "capture/captured_host.h"
 #include "cli/console_output.h"
-#include "demo/run_demo.h"
+#include "cli/run_on_host.h"
 #include "host/web/local_time.h"
 #include "host/web/node_options.h"
 
@@ -84,18 +83,9 @@ int Main(int argc, char** argv) {
     return 2;
   }
   HeadlessHost headless(std::move(options.keys));
-  CapturedHost host(headless, capture);
   // Nobody answers the stop's prompt here: node gives the program no terminal of its own.
-  Pc pc(host, options.startTime.value_or(LocalTimeOfDay()), driveC, {PrintConsole, LogLine, false});
-  Program program(pc);
-  try {
-    const int status = pc.Run([&] { RunDemo(program); });
-    capture.Finish(host.Now());
-    return status;
-  } catch (const CaptureError& e) {
-    LogLine(e.what());
-    return 1;
-  }
+  return RunOnHost(headless, capture, options.startTime.value_or(LocalTimeOfDay()), driveC,
+                   {PrintConsole, LogLine, false});
 }
 
 }  // namespace
