@@ -33,22 +33,9 @@ int Main(int argc, char** argv) {
   Options& options = *parsed.options;
 
   const std::filesystem::path driveC = options.driveC.value_or(DefaultDriveC());
-  std::error_code ec;
-  if (!std::filesystem::is_directory(driveC, ec)) {
-    const bool exists = std::filesystem::exists(driveC, ec);
-    std::cerr << "tolmerak: error: " << (options.driveC ? "--drive-c: " : "the sample drive C: ")
-              << driveC.string() << (exists ? " is not a folder" : ": no such folder") << "\n";
+  if (const std::string problem = DriveCProblem(driveC, options); !problem.empty()) {
+    std::cerr << "tolmerak: error: " << problem << "\n";
     return 2;
-  }
-
-  // A capture target inside drive C would overwrite the files the demo lists.
-  for (const auto& [option, target] :
-       {std::pair{"--record", options.record}, std::pair{"--frames", options.frames}}) {
-    if (target && IsInsideFolder(*target, driveC)) {
-      std::cerr << "tolmerak: error: " << option << ": " << target->string()
-                << " is inside drive C (" << driveC.string() << ")\n";
-      return 2;
-    }
   }
 
   Capture capture;

@@ -27,4 +27,20 @@ bool IsInsideFolder(const fs::path& target, const fs::path& folder) {
   return true;
 }
 
+std::string DriveCProblem(const fs::path& driveC, const Options& options) {
+  std::error_code ec;
+  if (!fs::is_directory(driveC, ec)) {
+    const bool exists = fs::exists(driveC, ec);
+    return std::string(options.driveC ? "--drive-c: " : "the sample drive C: ") + driveC.string() +
+           (exists ? " is not a folder" : ": no such folder");
+  }
+  for (const auto& [option, target] :
+       {std::pair{"--record", options.record}, std::pair{"--frames", options.frames}}) {
+    if (target && IsInsideFolder(*target, driveC))
+      return std::string(option) + ": " + target->string() + " is inside drive C (" +
+             driveC.string() + ")";
+  }
+  return {};
+}
+
 }  // namespace tolmerak

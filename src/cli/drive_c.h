@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+
+#include "cli/command_line.h"
 
 namespace tolmerak {
 
@@ -11,5 +14,10 @@ std::filesystem::path DefaultDriveC();
 
 // Whether `target`, once links and ".." are resolved, is `folder` or lies anywhere inside it.
 bool IsInsideFolder(const std::filesystem::path& target, const std::filesystem::path& folder);
+
+// What stands in the way of a run on drive C `driveC` with `options`, as one line for standard
+// error: the drive is no folder, or a capture target lies inside it (it would overwrite the files
+// the demo lists). Empty when nothing does.
+std::string DriveCProblem(const std::filesystem::path& driveC, const Options& options);
 
 }  // namespace tolmerak

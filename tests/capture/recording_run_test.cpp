@@ -81,14 +81,6 @@ struct CanvasRect {
   }
 };
 
-// The canvas pixel (x, y) of a picture scaled to the canvas.
-uint32_t CanvasPixel(const TestPicture& picture, int x, int y) {
-  const int sx = x * picture.width / 640;
-  const int sy = y * picture.height / 480;
-  return testing::Colour(
-      picture.palette[picture.pixels[static_cast<size_t>(sy * picture.width + sx)]]);
-}
-
 // Where on the canvas two pictures look different.
 CanvasRect Difference(const TestPicture& a, const TestPicture& b) {
   if (a.width != b.width || a.height != b.height) return {0, 0, 639, 479};
@@ -140,7 +132,8 @@ double ExpectGifShows(const std::filesystem::path& gifFile, const std::vector<Sh
     const CanvasRect compared = whole ? CanvasRect{0, 0, 639, 479} : painted;
     for (int y = compared.top; y <= compared.bottom && same; ++y)
       for (int x = compared.left; x <= compared.right && same; ++x)
-        same = player.Canvas()[static_cast<size_t>(y * 640 + x)] == CanvasPixel(expected, x, y);
+        same = player.Canvas()[static_cast<size_t>(y * 640 + x)] ==
+               testing::CanvasPixel(expected, x, y);
     if (!same && ++mismatches <= 3) {
       ADD_FAILURE() << "image " << i << " at " << t << " s is not frame " << current + 1;
     }

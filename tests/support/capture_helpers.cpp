@@ -42,16 +42,17 @@ uint32_t Colour(const Rgb& dac) {
          static_cast<uint32_t>(Widen6To8(dac.g)) << 8 | Widen6To8(dac.b);
 }
 
+uint32_t CanvasPixel(const TestPicture& picture, int x, int y) {
+  const int sx = x * picture.width / 640;
+  const int sy = y * picture.height / 480;
+  return Colour(picture.palette[picture.pixels[static_cast<size_t>(sy * picture.width + sx)]]);
+}
+
 std::vector<uint32_t> OnCanvas(const TestPicture& picture) {
   std::vector<uint32_t> canvas(640 * 480);
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      const int sx = x * picture.width / 640;
-      const int sy = y * picture.height / 480;
-      canvas[static_cast<size_t>(y * 640 + x)] =
-          Colour(picture.palette[picture.pixels[static_cast<size_t>(sy * picture.width + sx)]]);
-    }
-  }
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      canvas[static_cast<size_t>(y * 640 + x)] = CanvasPixel(picture, x, y);
   return canvas;
 }
 

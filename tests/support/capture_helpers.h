@@ -35,6 +35,8 @@ uint32_t Colour(const Rgb& dac);
 // The 640 × 480 canvas the window would show: each canvas pixel (x, y) shows picture pixel
 // (x * width / 640, y * height / 480).
 std::vector<uint32_t> OnCanvas(const TestPicture& picture);
+// Pixel (x, y) of that canvas.
+uint32_t CanvasPixel(const TestPicture& picture, int x, int y);
 
 struct GifFrame {
   int left = 0, top = 0, width = 0, height = 0;

@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
@@ -87,4 +87,14 @@ test('options that need a window or PNG files, and bad values, are refused with 
     assert.equal(run.status, 2, args.join(' '));
     assert.match(run.stderr, message, args.join(' '));
   }
+});
+
+test('a recording into drive C is refused before it can overwrite what the demo lists', () => {
+  const drive = mkdtempSync(join(work, 'drive-'));
+  const autoexec = join(drive, 'AUTOEXEC.BAT');
+  writeFileSync(autoexec, '@ECHO OFF\r\n');
+  const run = runNode('--drive-c', drive, '--record', autoexec);
+  assert.equal(run.status, 2);
+  assert.match(run.stderr, /--record: .* is inside drive C/);
+  assert.equal(readFileSync(autoexec, 'latin1'), '@ECHO OFF\r\n');
 });

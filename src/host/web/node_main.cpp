@@ -7,6 +7,7 @@
 
 #include "capture/capture_files.h"
 #include "cli/console_output.h"
+#include "cli/drive_c.h"
 #include "cli/run_on_host.h"
 #include "host/web/local_time.h"
 #include "host/web/node_options.h"
@@ -67,10 +68,8 @@ int Main(int argc, char** argv) {
   Options& options = parsed.options->run;
 
   const std::filesystem::path driveC = options.driveC.value_or(SampleDriveC());
-  std::error_code ec;
-  if (!std::filesystem::is_directory(driveC, ec)) {
-    std::cerr << "tolmerak: error: " << (options.driveC ? "--drive-c: " : "the sample drive C: ")
-              << driveC.string() << " is not a folder\n";
+  if (const std::string problem = DriveCProblem(driveC, options); !problem.empty()) {
+    std::cerr << "tolmerak: error: " << problem << "\n";
     return 2;
   }
   Capture capture;
