@@ -18,10 +18,11 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/stops.h"
-#include "platform/video/console_screen.h"
 #include "platform/video/vga.h"
 
 namespace tolmerak {
+
+class ConsoleScreen;
 
 // The console around the screen: where its text goes besides the screen, and whether someone is
 // there to answer the stop's "Hit any key" (a window, or a terminal on both standard input and
@@ -74,8 +75,8 @@ class Pc {
   void PresentIfChanged(bool atRetrace);
   Nanos NextRetrace(Nanos now) const;
   Nanos RetraceStart(Nanos now) const;
-  void ShowStopText(std::string_view text);
-  void AskForStopKey();
+  void ShowStopText(ConsoleScreen& screen, std::string_view text);
+  void AskForStopKey(ConsoleScreen& screen);
   void StopWait(Nanos until);
 
   Host& host_;
@@ -86,7 +87,6 @@ class Pc {
   uint64_t changesSeen_ = 0;
   uint64_t changesPresented_ = UINT64_MAX;
   std::optional<Nanos> lastPresent_;
-  std::optional<ConsoleScreen> stopScreen_;
   bool endAsked_ = false;  // the end was asked for during a stop
 };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/pc.h"
+#include "platform/video/console_screen.h"
 
 namespace tolmerak {
 
@@ -13,13 +14,15 @@ int Pc::Run(const std::function<void()>& program) {
     return 0;
   } catch (const Break&) {
     keyboard_.Flush();
-    ShowStopText(kBreakText);
-    AskForStopKey();
+    ConsoleScreen screen(vga.Width(), vga.Height());
+    ShowStopText(screen, kBreakText);
+    AskForStopKey(screen);
     return 0;
   } catch (const ErrorStop& stop) {
-    ShowStopText(ErrorStopText(stop));
+    ConsoleScreen screen(vga.Width(), vga.Height());
+    ShowStopText(screen, ErrorStopText(stop));
     if (!stop.hostDetail.empty() && console_.log) console_.log(stop.hostDetail);
-    AskForStopKey();
+    AskForStopKey(screen);
     return 1;
   }
   return 0;
@@ -27,18 +30,17 @@ int Pc::Run(const std::function<void()>& program) {
 
 // Writes to the console and, as the BIOS prints into a graphics screen, into the screen, and
 // shows it at the next retrace.
-void Pc::ShowStopText(std::string_view text) {
+void Pc::ShowStopText(ConsoleScreen& screen, std::string_view text) {
   if (console_.print) console_.print(text);
-  if (!stopScreen_) stopScreen_.emplace(vga.Width(), vga.Height());
-  stopScreen_->Write(text);
-  stopScreen_->Paint(vga);
+  screen.Write(text);
+  screen.Paint(vga);
   StopWait(NextRetrace(host_.Now()));
   if (!endAsked_) PresentIfChanged(true);
 }
 
-void Pc::AskForStopKey() {
+void Pc::AskForStopKey(ConsoleScreen& screen) {
   if (!console_.attended || endAsked_) return;
-  ShowStopText(kHitAnyKeyText);
+  ShowStopText(screen, kHitAnyKeyText);
   StopWait(host_.Now() + std::chrono::milliseconds(500));
   keyboard_.Flush();
   if (endAsked_) return;

@@ -156,9 +156,12 @@ TEST(Vga, FloodFillStopsAtItsColourAndFollowsOnlyFourNeighbours) {
 
 TEST(Vga, FrameBufferIsMode13hBytesAtRowTimes320) {
   Vga vga;
-  auto fb = vga.FrameBuffer();
+  const auto fb = vga.FrameBuffer();
   ASSERT_EQ(fb.size(), 64000u);
-  fb[7 * 320 + 9] = 200;
+  vga.WriteFrameBuffer([](std::span<uint8_t> bytes) {
+    bytes[7 * 320 + 9] = 200;
+    return true;
+  });
   EXPECT_EQ(vga.GetPixel(9, 7), 200);
   vga.SetPixel(319, 199, 3);
   EXPECT_EQ(fb[63999], 3);

@@ -28,7 +28,10 @@ Screen ScreenOf(Vga& vga) {
 }
 
 void Show(Vga& vga, const Screen& screen) {
-  std::copy(screen.begin(), screen.end(), vga.FrameBuffer().begin());
+  vga.WriteFrameBuffer([&](std::span<uint8_t> bytes) {
+    std::copy(screen.begin(), screen.end(), bytes.begin());
+    return true;
+  });
 }
 
 // How many draws lead from one generator state to another.

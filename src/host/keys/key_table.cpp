@@ -109,8 +109,6 @@ static_assert(std::is_sorted(kKeys.begin(), kKeys.end(),
 
 }  // namespace
 
-std::span<const PcKey> PcKeys() { return kKeys; }
-
 const PcKey* KeyAtUsage(uint16_t usage) {
   const auto* at = std::lower_bound(kKeys.begin(), kKeys.end(), usage,
                                     [](const PcKey& key, uint16_t u) { return key.usage < u; });

@@ -4,7 +4,6 @@
 // script calls it by.
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace tolmerak {
@@ -24,8 +23,6 @@ struct PcKey {
   KeyRole role;
   std::string_view name;  // for key scripts; empty for keys scripts can't name
 };
-
-std::span<const PcKey> PcKeys();
 
 // The key at a USB usage, or null where the PC keyboard has none.
 const PcKey* KeyAtUsage(uint16_t usage);

@@ -4,13 +4,11 @@
 
 #include <emscripten.h>
 
-#include <iostream>
 #include <variant>
 
-#include "capture/captured_host.h"
 #include "cli/console_output.h"
 #include "cli/option_values.h"
-#include "demo/run_demo.h"
+#include "cli/run_on_host.h"
 #include "host/web/local_time.h"
 #include "host/web/web_host.h"
 
@@ -74,11 +72,10 @@ void RunOnce(const RunSettings& settings) {
       gif.WriteSoFar(at, kSavedRecording);
       OfferDownload(kSavedRecording, "tolmerak.gif");
     } catch (const CaptureError& e) {
-      std::cerr << "tolmerak: " << e.what() << "\n";
+      LogLine(e.what());
     }
   };
   WebHost host(settings.keys, save);
-  CapturedHost captured(host, capture);
   // The page is the console: the stop's text is on the picture, and under it; the visitor
   // answers its prompt.
   std::string consoleText;
@@ -86,17 +83,9 @@ void RunOnce(const RunSettings& settings) {
     consoleText += ForTerminal(text, {.addsCarriageReturn = true, .utf8 = true});
     ShowRunState("stopped", consoleText);
   };
-  const auto log = [](std::string_view line) { std::cerr << "tolmerak: " << line << "\n"; };
-  Pc pc(captured, settings.startTime.value_or(LocalTimeOfDay()),
-        VisitorGaveFiles() ? kVisitorDrive : kSampleDrive, {print, log, true});
-  Program program(pc);
   ShowRunState("running");
-  try {
-    pc.Run([&] { RunDemo(program); });
-    capture.Finish(host.Now());
-  } catch (const CaptureError& e) {
-    std::cerr << "tolmerak: " << e.what() << "\n";
-  }
+  RunOnHost(host, capture, settings.startTime.value_or(LocalTimeOfDay()),
+            VisitorGaveFiles() ? kVisitorDrive : kSampleDrive, {print, LogLine, true});
   ShowRunState("ended", consoleText);
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "capture/capture.h"
 #include "host/keys/cp865.h"
 #include "host/terminal/signal_watch.h"
 #include "host/terminal/terminal_keys.h"

@@ -16,7 +16,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "capture/capture.h"
 #include "host/window/scaling/picture_scale.h"
 #include "platform/host.h"
 

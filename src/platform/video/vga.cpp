@@ -107,7 +107,7 @@ void Vga::OutPort(uint16_t port, uint8_t value) {
   }
 }
 
-std::span<uint8_t> Vga::FrameBuffer() {
+std::span<const uint8_t> Vga::FrameBuffer() const {
   if (mode_ != VideoMode::k13h) throw MakeErrorStop("Illegal function call");
   return {pixels_.data(), kFrameBufferBytes};
 }

@@ -48,14 +48,14 @@ class Vga {
   const Palette& Dac() const { return dac_; }
 
   // The 64000 bytes of mode 13h at segment A000h, pixel (x, y) at y * 320 + x. Mode 13h only.
-  // Reading them changes nothing; writes are counted through WriteFrameBuffer.
-  std::span<uint8_t> FrameBuffer();
+  std::span<const uint8_t> FrameBuffer() const;
 
-  // Hands the frame buffer to `write`, which returns whether it wrote into it; a write counts as
+  // Hands the same bytes to `write`, which returns whether it wrote into them; a write counts as
   // a change. Mode 13h only.
   template <typename Write>
   void WriteFrameBuffer(Write&& write) {
-    if (write(FrameBuffer())) ++changes_;
+    const std::span<const uint8_t> bytes = FrameBuffer();
+    if (write(std::span<uint8_t>(pixels_.data(), bytes.size()))) ++changes_;
   }
 
   // The screen as it stands, for presenting.
