@@ -41,7 +41,7 @@ test: deps format-check web
 	ctest --preset asan -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=3 FUZZ_FORKS=1
 
-bench: deps
+bench:
 	@scripts/install-deps bench
 	cmake --preset release -DTOLMERAK_BENCH=ON
 	cmake --build --preset release -j $(JOBS)

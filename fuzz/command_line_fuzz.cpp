@@ -9,14 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-
-namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The help that every bad command line prints would drown the fuzzer's own output.

@@ -11,19 +11,9 @@
 #include <string>
 
 #include "capture/capture.h"
+#include "fuzz_check.h"
 #include "fuzz_folder.h"
 #include "fuzz_pictures.h"
-
-namespace {
-
-void CheckAt(bool ok, int line) {
-  if (ok) return;
-  std::fprintf(stderr, "gif_fuzz.cpp:%d: check failed\n", line);
-  std::abort();
-}
-#define Check(ok) CheckAt((ok), __LINE__)
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tolmerak;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fire_reference.h"
+#include "fuzz_check.h"
 #include "platform/numbers.h"
 #include "render/draw_text.h"
 #include "render/fire_pass.h"
@@ -18,10 +19,6 @@
 
 namespace tolmerak {
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // What DrawText paints on a cleared screen, or nothing when centring overflows.
 std::optional<std::vector<uint8_t>> ReferenceText(const Font& font, const std::string& text,

@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "capture/png_encode.h"
+#include "fuzz_check.h"
 #include "fuzz_pictures.h"
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 struct Reader {
   const char* bytes;

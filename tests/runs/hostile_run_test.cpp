@@ -22,12 +22,9 @@ using testing::Outcome;
 using testing::RunProgram;
 using testing::SignalWhen;
 using testing::StandardOutput;
+using testing::StopText;
 using testing::TempFolder;
 using Clock = std::chrono::steady_clock;
-
-std::string StopText(const std::string& message) {
-  return "\r\n" + message + " in line No line number in module TOLMERAK at address 1F3A:0A1C\r\n";
-}
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();

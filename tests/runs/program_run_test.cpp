@@ -10,12 +10,8 @@ namespace {
 
 using testing::Outcome;
 using testing::RunProgram;
+using testing::StopText;
 using testing::TempFolder;
-
-std::string StopText(const std::string& message, const char* address) {
-  return "\r\n" + message + " in line No line number in module TOLMERAK at address " + address +
-         "\r\n";
-}
 
 TEST(ProgramRun, DriveCAndItsErrors) {
   TempFolder logs;

@@ -32,6 +32,12 @@ inline std::string Slurp(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// What the program writes for an error stop, written out in full as the console shows it.
+inline std::string StopText(const std::string& message, const char* address = "1F3A:0A1C") {
+  return "\r\n" + message + " in line No line number in module TOLMERAK at address " + address +
+         "\r\n";
+}
+
 // A signal sent to the program once a condition holds (checked every millisecond), or after
 // ten seconds at the latest.
 struct SignalWhen {
