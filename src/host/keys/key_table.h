@@ -1,10 +1,13 @@
 #pragma once
 // The keys of the PC keyboard in one table: where each sits (its USB usage number, which is also
-// the window's scancode for it), its scan code, what it types by itself, and the name a key
-// script calls it by.
+// the window's scancode for it, and the page's name for that place), its scan code, what it
+// types by itself, and the name a key script calls it by; and what pressing one gives the PC.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "platform/keyboard.h"
 
 namespace tolmerak {
 
@@ -22,6 +25,14 @@ struct PcKey {
   uint8_t character;  // what it types that no text carries (and space, for scripts); else 0
   KeyRole role;
   std::string_view name;  // for key scripts; empty for keys scripts can't name
+  std::string_view code;  // the page's name of the place ("KeyA", "Enter"); empty for none
+};
+
+struct Modifiers {
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
+  bool numLock = false;
 };
 
 // The key at a USB usage, or null where the PC keyboard has none.
@@ -29,5 +40,12 @@ const PcKey* KeyAtUsage(uint16_t usage);
 
 // The key a script names ("space", "enter", "f1"), or null.
 const PcKey* KeyNamed(std::string_view name);
+
+// The key at a place as the page names it, or null.
+const PcKey* KeyAtCode(std::string_view code);
+
+// What pressing `key` gives the PC by itself: a control character or an extended key (character
+// 0 and a scan code). Nothing for a key whose text says what it types, or that does nothing.
+std::optional<Key> KeyPress(const PcKey& key, const Modifiers& held);
 
 }  // namespace tolmerak

@@ -12,7 +12,6 @@ static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_RETURN == 40 && SDL_SCANCODE_F
 constexpr KeyAction Typed(uint8_t character, uint8_t scanCode) {
   return {KeyAction::Kind::kKey, Key{character, scanCode}};
 }
-constexpr KeyAction Extended(uint8_t scanCode) { return Typed(0, scanCode); }
 
 }  // namespace
 
@@ -34,28 +33,8 @@ KeyAction TranslateKeyDown(const SDL_Keysym& keysym, bool repeat) {
 
   const PcKey* key = KeyAtUsage(static_cast<uint16_t>(scancode));
   if (!key) return {};
-  switch (key->role) {
-    case KeyRole::kControl:
-      if (key->character == 9 && shift) return Extended(key->scanCode);  // Shift+Tab
-      return Typed(key->character, key->scanCode);
-    case KeyRole::kFunction: {
-      // F1 to F10: 3Bh to 44h, with Shift 54h to 5Dh, with Ctrl 5Eh to 67h, with Alt 68h to 71h.
-      const int n = key->scanCode - 0x3B;
-      if (alt) return Extended(static_cast<uint8_t>(0x68 + n));
-      if (ctrl) return Extended(static_cast<uint8_t>(0x5E + n));
-      if (shift) return Extended(static_cast<uint8_t>(0x54 + n));
-      return Extended(key->scanCode);
-    }
-    case KeyRole::kCursor:
-      return Extended(key->scanCode);
-    case KeyRole::kKeypad:
-      // With Num Lock the keypad types digits, which arrive as text; without, the digits and the
-      // point move the cursor with their own scan codes, and the 5 does nothing.
-      if ((keysym.mod & KMOD_NUM) || key->scanCode == 0x4C) return {};
-      return Extended(key->scanCode);
-    case KeyRole::kTyping:
-      break;
-  }
+  if (const auto press = KeyPress(*key, {ctrl, alt, shift, (keysym.mod & KMOD_NUM) != 0}))
+    return {KeyAction::Kind::kKey, *press};
   // Ctrl with a letter types a control character (Ctrl+A is 1); text never carries those.
   if (ctrl && !alt && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z)
     return Typed(static_cast<uint8_t>(keysym.sym - SDLK_a + 1), key->scanCode);
