@@ -54,11 +54,8 @@ const nativeEnd = decodeGifLength(nativeGif);
 
 // The sum of the GIF's delays: the run's length to the hundredth.
 function decodeGifLength(bytes) {
-  decodeGif(bytes);
-  let total = 0;
-  for (let i = 0; i + 5 < bytes.length; ++i) {
-    if (bytes[i] === 0x21 && bytes[i + 1] === 0xf9 && bytes[i + 2] === 4) total += bytes.readUInt16LE(i + 4);
-  }
+  return decodeGif(bytes).delays / 100;
+}
   return total / 100;
 }
 

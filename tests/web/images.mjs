@@ -77,12 +77,14 @@ function lzwDecodedLength(codes, minSize) {
   }
 }
 
-// The GIF's logical screen and its images; throws where the file is not a valid GIF.
+// The GIF's logical screen, its images and the sum of their delays (hundredths); throws where
+// the file is not a valid GIF.
 export function decodeGif(bytes) {
   if (bytes.toString('latin1', 0, 6) !== 'GIF89a') throw new Error('no GIF89a signature');
   const width = bytes.readUInt16LE(6), height = bytes.readUInt16LE(8);
   let pos = 13 + (bytes[10] & 0x80 ? 3 << ((bytes[10] & 7) + 1) : 0);
   const images = [];
+  let delays = 0;
   const subBlocks = () => {
     const parts = [];
     for (let n; (n = bytes[pos++]) !== 0; pos += n) {
@@ -95,8 +97,10 @@ export function decodeGif(bytes) {
     const block = bytes[pos++];
     if (block === 0x3b) break;
     if (block === 0x21) {
-      ++pos;
-      subBlocks();
+      const label = bytes[pos++];
+      const data = subBlocks();
+      // A graphic control extension: the delay, in hundredths, of the image after it.
+      if (label === 0xf9 && data.length >= 3) delays += data.readUInt16LE(1);
     } else if (block === 0x2c) {
       const [left, top, w, h] = [0, 2, 4, 6].map((o) => bytes.readUInt16LE(pos + o));
       const flags = bytes[pos + 8];
@@ -109,5 +113,5 @@ export function decodeGif(bytes) {
       throw new Error(`unknown block ${block} at ${pos - 1}`);
     }
   }
-  return { width, height, images };
+  return { width, height, images, delays };
 }

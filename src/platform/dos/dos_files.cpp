@@ -46,13 +46,11 @@ std::optional<std::string> FindEntry(int folder, const std::string& name,
   struct stat st {};
   if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
   if (errno == EACCES) Fail(kAccessError, hostFolder / name);
-  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) Fail(kAccessError, hostFolder);
-  const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(listing));
-  if (!dir) {
-    ::close(listing);
-    Fail(kAccessError, hostFolder);
-  }
+  UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing) Fail(kAccessError, hostFolder);
+  const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(listing.get()));
+  if (!dir) Fail(kAccessError, hostFolder);
+  listing.release();  // the listing closes it now
   std::optional<std::string> found;
   errno = 0;
   while (const dirent* entry = ::readdir(dir.get())) {
