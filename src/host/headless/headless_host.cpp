@@ -6,24 +6,17 @@
 
 namespace tolmerak {
 
-HeadlessHost::HeadlessHost(std::vector<ScriptedInput> script) {
-  std::stable_sort(script.begin(), script.end(),
-                   [](const ScriptedInput& a, const ScriptedInput& b) { return a.at < b.at; });
-  script_.assign(script.begin(), script.end());
-}
+HeadlessHost::HeadlessHost(std::vector<ScriptedInput> script) : script_(std::move(script)) {}
 
 void HeadlessHost::WaitUntil(Nanos until) {
   // Time jumps to the deadline, or to the next scripted event if that comes first.
-  if (!script_.empty() && script_.front().at < until) until = script_.front().at;
+  if (const auto next = script_.NextAt()) until = std::min(until, *next);
   now_ = std::max(now_, until);
 }
 
 std::optional<InputEvent> HeadlessHost::NextEvent() {
   if (const auto signal = signals_.TakeSignal()) return InputEvent{*signal, {}};
-  if (script_.empty() || script_.front().at > now_) return std::nullopt;
-  InputEvent event = script_.front().event;
-  script_.pop_front();
-  return event;
+  return script_.Take(now_);
 }
 
 void HeadlessHost::WaitForAnyKey() {

@@ -3,18 +3,13 @@
 // idles or waits for a retrace, so the same key script always gives the same frames. SIGINT in
 // the terminal is the break and SIGTERM ends the run, as in the window.
 
-#include <deque>
 #include <vector>
 
+#include "host/headless/key_script.h"
 #include "host/terminal/signal_watch.h"
 #include "platform/host.h"
 
 namespace tolmerak {
-
-struct ScriptedInput {
-  Nanos at{};
-  InputEvent event;
-};
 
 class HeadlessHost : public Host {
  public:
@@ -28,7 +23,7 @@ class HeadlessHost : public Host {
   void WaitForAnyKey() override;
 
  private:
-  std::deque<ScriptedInput> script_;
+  KeyScript script_;
   SignalWatch signals_;
   Nanos now_{0};
 };

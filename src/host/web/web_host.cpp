@@ -113,11 +113,7 @@ constexpr Nanos kStillStep = std::chrono::milliseconds(100);
 }  // namespace
 
 WebHost::WebHost(std::vector<ScriptedInput> script, std::function<void(Nanos)> saveGif)
-    : start_(emscripten_get_now()), saveGif_(std::move(saveGif)) {
-  std::stable_sort(script.begin(), script.end(),
-                   [](const ScriptedInput& a, const ScriptedInput& b) { return a.at < b.at; });
-  script_.assign(script.begin(), script.end());
-}
+    : start_(emscripten_get_now()), script_(std::move(script)), saveGif_(std::move(saveGif)) {}
 
 Nanos WebHost::PageClock() const {
   return Nanos(static_cast<int64_t>((emscripten_get_now() - start_) * kNanosPerMilli));
@@ -131,7 +127,7 @@ void WebHost::CatchUp(Nanos reached) {
 }
 
 void WebHost::WaitUntil(Nanos until) {
-  if (!script_.empty()) until = std::min(until, script_.front().at);
+  if (const auto next = script_.NextAt()) until = std::min(until, *next);
   // While the picture stands still, the page wakes on a coarser step and the PC catches up on the
   // retraces in between at once: the same times and frames, fewer wakes of the browser.
   Nanos wake = until;
@@ -187,10 +183,7 @@ std::optional<InputEvent> WebHost::PageKey() {
 std::optional<InputEvent> WebHost::NextEvent() {
   TakeRequests();
   if (auto key = PageKey()) return key;
-  if (script_.empty() || script_.front().at > Now()) return std::nullopt;
-  InputEvent event = script_.front().event;
-  script_.pop_front();
-  return event;
+  return script_.Take(Now());
 }
 
 void WebHost::WaitForAnyKey() {

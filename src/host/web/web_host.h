@@ -9,11 +9,10 @@
 // picture stands still, the page wakes only every 100 ms: the retraces in between pass at once when
 // it does, and a new picture after a hold may come that much late.
 
-#include <deque>
 #include <functional>
 #include <vector>
 
-#include "host/headless/headless_host.h"
+#include "host/headless/key_script.h"
 #include "platform/host.h"
 
 namespace tolmerak {
@@ -49,7 +48,7 @@ class WebHost final : public Host {
   double start_;  // the page's clock at the start of the run, in milliseconds
   Nanos now_{0};
   Nanos lastPresent_{0};
-  std::deque<ScriptedInput> script_;
+  KeyScript script_;
   std::function<void(Nanos)> saveGif_;
   std::vector<uint32_t> rgba_;
 };
