@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "capture/capture.h"
-#include "platform/video/vga.h"
+#include "pc/vga/vga.h"
 
 namespace tolmerak {
 namespace {

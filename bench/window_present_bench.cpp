@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/window/window_host.h"
-#include "platform/video/vga.h"
+#include "pc/vga/vga.h"
 
 namespace tolmerak {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "demo/show_file.h"
 #include "fuzz_folder.h"
-#include "platform/dos/dos_files.h"
+#include "pc/dos/dos_files.h"
 #include "test_host.h"
 
 namespace tolmerak {

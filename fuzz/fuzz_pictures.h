@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/video/picture.h"
+#include "pc/vga/picture.h"
 
 namespace tolmerak::fuzz {
 

@@ -12,7 +12,7 @@
 
 #include "fire_reference.h"
 #include "fuzz_check.h"
-#include "platform/numbers.h"
+#include "pc/numbers.h"
 #include "render/draw_text.h"
 #include "render/fire_pass.h"
 #include "test_host.h"

@@ -10,7 +10,7 @@
 #include "cli/observers.h"
 #include "cli/run_on_host.h"
 #include "host/headless/headless_host.h"
-#include "host/terminal/terminal_keys.h"
+#include "host/process/terminal_keys.h"
 #include "host/window/window_host.h"
 
 namespace tolmerak {

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The rings of the program. The program and the PC (src/font, src/render, src/demo,
-# src/platform) include nothing of the hosts, capture or the command line, nor SDL, libpng,
+# src/pc, src/program) include nothing of the hosts, capture or the command line, nor SDL, libpng,
 # giflib or emscripten; capture includes no host and no command line; the command line and
 # main include none of those libraries either.
 #   ring_check.sh SRC        checks the tree at SRC; names every include that crosses a ring
@@ -15,7 +15,7 @@ check() {
   found=0
   inner='"(host|capture|cli)/|<SDL|SDL\.h|<png\.h|<gif_lib\.h|<emscripten'
   if grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*($inner)" \
-      "$src/font" "$src/render" "$src/demo" "$src/platform"; then
+      "$src/font" "$src/render" "$src/demo" "$src/pc" "$src/program"; then
     found=1
   fi
   if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*("(host|cli)/|<SDL|SDL\.h|<emscripten)' \
@@ -48,7 +48,7 @@ case "${1:-}" in
     ;;
   --compile)
     cxx=$2 root=$3
-    echo '#include "platform/pc.h"' | "$cxx" -std=c++20 -fsyntax-only -I "$root" -x c++ - ||
+    echo '#include "pc/pc.h"' | "$cxx" -std=c++20 -fsyntax-only -I "$root" -x c++ - ||
       { echo "the program's include root misses the PC" >&2; exit 1; }
     if echo '#include "host/window/window_host.h"' |
         "$cxx" -std=c++20 -fsyntax-only -I "$root" -x c++ - 2>/dev/null; then

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/video/picture.h"
+#include "pc/host.h"
+#include "pc/vga/picture.h"
 
 namespace tolmerak {
 

@@ -3,7 +3,7 @@
 // capture as well, whichever host it wraps.
 
 #include "capture/capture.h"
-#include "platform/host.h"
+#include "pc/host.h"
 
 namespace tolmerak {
 

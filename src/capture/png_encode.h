@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/video/picture.h"
+#include "pc/vga/picture.h"
 
 namespace tolmerak {
 

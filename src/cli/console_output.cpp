@@ -7,7 +7,7 @@
 #include <clocale>
 #include <cstring>
 
-#include "host/keys/cp865.h"
+#include "pc/cp865.h"
 
 namespace tolmerak {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "capture/capture.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 namespace tolmerak {
 

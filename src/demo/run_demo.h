@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/program.h"
+#include "program/program.h"
 
 namespace tolmerak {
 

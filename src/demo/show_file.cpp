@@ -1,7 +1,7 @@
 #include "demo/show_file.h"
 
-#include "platform/bios_clock.h"
-#include "platform/numbers.h"
+#include "pc/bios_clock.h"
+#include "pc/numbers.h"
 #include "render/draw_text.h"
 
 namespace tolmerak {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/numbers.h"
+#include "pc/numbers.h"
 #include "render/fire_pass.h"
 
 namespace tolmerak {

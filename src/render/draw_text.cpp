@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/bios_clock.h"
-#include "platform/numbers.h"
+#include "pc/bios_clock.h"
+#include "pc/numbers.h"
 #include "render/burn_text.h"
 
 namespace tolmerak {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "render/program.h"
+#include "program/program.h"
 
 namespace tolmerak {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/random.h"
+#include "pc/random.h"
 
 namespace tolmerak {
 

@@ -1,4 +1,4 @@
-#include "host/terminal/signal_watch.h"
+#include "host/process/signal_watch.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/keys/cp865.h"
+#include "pc/cp865.h"
 #include "host/keys/key_names.h"
 #include "host/keys/key_table.h"
 #include "host/window/key_map.h"

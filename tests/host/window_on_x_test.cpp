@@ -11,7 +11,7 @@
 #include "capture_helpers.h"
 #include "host/window/scaling/picture_scale.h"
 #include "host/window/window_host.h"
-#include "platform/video/console_font.h"
+#include "pc/vga/console_font.h"
 #include "run_process.h"
 #include "scoped_env.h"
 #include "temp_folder.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video/picture.h"
+#include "pc/vga/picture.h"
 
 namespace tolmerak::testing {
 

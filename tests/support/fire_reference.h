@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/random.h"
+#include "pc/random.h"
 #include "render/fire_pass.h"
 
 namespace tolmerak::testing {

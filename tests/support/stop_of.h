@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/stops.h"
+#include "pc/stops.h"
 
 namespace tolmerak::testing {
 

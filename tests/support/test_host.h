@@ -6,8 +6,8 @@
 
 #include "capture/captured_host.h"
 #include "host/headless/headless_host.h"
-#include "platform/pc.h"
-#include "render/program.h"
+#include "pc/pc.h"
+#include "program/program.h"
 
 namespace tolmerak::testing {
 

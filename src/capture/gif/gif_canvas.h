@@ -9,7 +9,7 @@
 #include "capture/gif/gif_global_table.h"
 #include "capture/gif/gif_image.h"
 #include "capture/gif/gif_image_encoder.h"
-#include "platform/video/picture.h"
+#include "pc/vga/picture.h"
 
 namespace tolmerak {
 

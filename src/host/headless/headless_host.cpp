@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/terminal/terminal_keys.h"
+#include "host/process/terminal_keys.h"
 
 namespace tolmerak {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/headless/key_script.h"
-#include "host/terminal/signal_watch.h"
-#include "platform/host.h"
+#include "host/process/signal_watch.h"
+#include "pc/host.h"
 
 namespace tolmerak {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host.h"
+#include "pc/host.h"
 
 namespace tolmerak {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/host.h"
+#include "pc/host.h"
 
 namespace tolmerak {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 
 namespace tolmerak {
 

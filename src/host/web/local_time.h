@@ -1,7 +1,7 @@
 #pragma once
 // The visitor's local time of day, for a run that starts "now".
 
-#include "platform/host.h"
+#include "pc/host.h"
 
 namespace tolmerak {
 

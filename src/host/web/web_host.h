@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/headless/key_script.h"
-#include "platform/host.h"
+#include "pc/host.h"
 
 namespace tolmerak {
 

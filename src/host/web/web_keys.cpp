@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "host/keys/cp865.h"
+#include "pc/cp865.h"
 #include "host/keys/key_table.h"
 
 namespace tolmerak {

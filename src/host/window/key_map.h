@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 
 namespace tolmerak {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "capture/capture.h"
-#include "host/keys/cp865.h"
-#include "host/terminal/signal_watch.h"
-#include "host/terminal/terminal_keys.h"
+#include "pc/cp865.h"
+#include "host/process/signal_watch.h"
+#include "host/process/terminal_keys.h"
 #include "host/window/key_map.h"
 #include "host/window/presenter.h"
 #include "host/window/renderer_choice.h"

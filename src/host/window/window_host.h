@@ -17,7 +17,7 @@
 #include <string>
 
 #include "host/window/scaling/picture_scale.h"
-#include "platform/host.h"
+#include "pc/host.h"
 
 namespace tolmerak {
 
