@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "pc/cp865.h"
 #include "host/keys/key_names.h"
 #include "host/keys/key_table.h"
 #include "host/window/key_map.h"
+#include "pc/cp865.h"
 
 namespace tolmerak {
 namespace {

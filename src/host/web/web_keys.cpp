@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "pc/cp865.h"
 #include "host/keys/key_table.h"
+#include "pc/cp865.h"
 
 namespace tolmerak {
 namespace {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "capture/capture.h"
-#include "pc/cp865.h"
 #include "host/process/signal_watch.h"
 #include "host/process/terminal_keys.h"
 #include "host/window/key_map.h"
@@ -19,6 +18,7 @@
 #include "host/window/scaling/window_layout.h"
 #include "host/window/sdl_handles.h"
 #include "host/window/x11_errors.h"
+#include "pc/cp865.h"
 
 namespace tolmerak {
 namespace {
