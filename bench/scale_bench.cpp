@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/window/scaling/picture_scale.h"
+#include "scaling/picture_scale.h"
 
 namespace tolmerak {
 namespace {

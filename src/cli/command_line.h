@@ -9,7 +9,7 @@
 
 #include "cli/option_values.h"
 #include "host/headless/headless_host.h"
-#include "host/window/scaling/picture_scale.h"
+#include "scaling/picture_scale.h"
 
 namespace tolmerak {
 

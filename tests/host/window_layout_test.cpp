@@ -1,4 +1,4 @@
-#include "host/window/scaling/window_layout.h"
+#include "scaling/window_layout.h"
 
 #include <gtest/gtest.h>
 

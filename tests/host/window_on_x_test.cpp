@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "capture_helpers.h"
-#include "host/window/scaling/picture_scale.h"
 #include "host/window/window_host.h"
 #include "pc/vga/console_font.h"
 #include "run_process.h"
+#include "scaling/picture_scale.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 #include "x_display.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "host/window/renderer_choice.h"
-#include "host/window/scaling/picture_scale.h"
-#include "host/window/scaling/window_layout.h"
+#include "scaling/picture_scale.h"
+#include "scaling/window_layout.h"
 
 namespace tolmerak {
 namespace {

@@ -14,9 +14,9 @@
 #include <span>
 #include <string>
 
-#include "host/window/scaling/picture_scale.h"
 #include "host/window/sdl_handles.h"
 #include "host/window/window_host.h"
+#include "scaling/picture_scale.h"
 
 namespace tolmerak {
 

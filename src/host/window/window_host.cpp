@@ -15,10 +15,10 @@
 #include "host/window/key_map.h"
 #include "host/window/presenter.h"
 #include "host/window/renderer_choice.h"
-#include "host/window/scaling/window_layout.h"
 #include "host/window/sdl_handles.h"
 #include "host/window/x11_errors.h"
 #include "pc/cp865.h"
+#include "scaling/window_layout.h"
 
 namespace tolmerak {
 namespace {

@@ -16,8 +16,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/window/scaling/picture_scale.h"
 #include "pc/host.h"
+#include "scaling/picture_scale.h"
 
 namespace tolmerak {
 

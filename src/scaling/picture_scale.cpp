@@ -1,4 +1,4 @@
-#include "host/window/scaling/picture_scale.h"
+#include "scaling/picture_scale.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "host/window/scaling/window_layout.h"
+#include "scaling/window_layout.h"
 
 namespace tolmerak {
 
