@@ -1,0 +1,201 @@
+#include "host/terminal/terminal_host.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/process/signal_watch.h"
+#include "host/process/terminal_keys.h"
+#include "host/terminal/block_painter.h"
+#include "host/terminal/pixel_painter.h"
+#include "host/terminal/terminal_input.h"
+
+namespace tolmerak {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A wait sleeps at most this long at a stretch, so that a signal is noticed soon.
+constexpr auto kLongestSleep = 100ms;
+// The program polls the keyboard in tight loops; the terminal is read at most this often.
+constexpr auto kReadInterval = 1ms;
+
+CellStyle StyleFor(const TerminalChoice& choice) {
+  if (choice.graphics == TerminalGraphics::kAscii) return CellStyle::kAscii;
+  return choice.trueColour ? CellStyle::kTrueColour : CellStyle::k256Colour;
+}
+
+}  // namespace
+
+struct TerminalHost::Impl {
+  explicit Impl(const TerminalOptions& options);
+
+  void TakeSignals();
+  void ReadKeys();
+  void Draw();
+
+  SignalWatch signals;
+  TerminalScreen screen;
+  TerminalChoice choice;
+  std::optional<BlockPainter> blocks;
+  std::optional<PixelPainter> pixels;
+  TerminalInput input;
+  std::deque<InputEvent> pending;
+  bool quitting = false;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  Nanos lastRead{-kReadInterval};
+
+  // The last picture presented, and whether the terminal has been sent it.
+  bool havePicture = false;
+  bool drawn = true;
+  VideoMode mode = VideoMode::k13h;
+  int width = 0, height = 0;
+  std::vector<uint8_t> picturePixels;
+  Palette palette{};
+  TerminalSize size;
+  std::string bytes;  // a picture's bytes, kept from one picture to the next
+};
+
+TerminalHost::Impl::Impl(const TerminalOptions& options) {
+  const TerminalEnvironment env = ReadTerminalEnvironment();
+  TerminalAnswers answers;
+  if (WorthAsking(env)) {
+    const std::string answer = screen.Ask(kTerminalQueries, AnswersComplete, options.answerTimeout);
+    answers = ParseAnswers(answer);
+    input.Feed(answer, pending);  // anything typed meanwhile
+  }
+  choice = ChooseGraphics(env, answers, options.graphics);
+  screen.SetCellPixels(answers.cellWidth, answers.cellHeight);
+  if (choice.graphics == TerminalGraphics::kKitty || choice.graphics == TerminalGraphics::kSixel)
+    pixels.emplace(choice.graphics, choice.passThrough);
+  else
+    blocks.emplace(StyleFor(choice));
+  size = screen.Size();
+}
+
+void TerminalHost::Impl::TakeSignals() {
+  if (auto kind = signals.TakeSignal()) {
+    if (*kind == InputEvent::Kind::kQuit) {
+      if (quitting) return;
+      quitting = true;
+    }
+    pending.push_back({*kind, {}});
+  }
+}
+
+void TerminalHost::Impl::ReadKeys() {
+  lastRead = std::chrono::steady_clock::now() - start;
+  const std::string typed = screen.ReadTyped();
+  if (!typed.empty()) input.Feed(typed, pending);
+}
+
+// Sends the latest picture, fitted to the terminal's size now, if the terminal has taken the one
+// before.
+void TerminalHost::Impl::Draw() {
+  if (screen.Left() || !screen.Flush()) return;
+  if (screen.TakeResize()) {
+    size = screen.Size();
+    drawn = false;
+  }
+  if (drawn || !havePicture) return;
+  const Picture picture{mode, width, height, picturePixels, &palette};
+  bytes.clear();
+  if (pixels)
+    pixels->Paint(picture, size, bytes);
+  else
+    blocks->Paint(picture, size, bytes);
+  drawn = true;
+  screen.Send(bytes);
+}
+
+TerminalHost::TerminalHost(const TerminalOptions& options)
+    : impl_(std::make_unique<Impl>(options)) {}
+
+TerminalHost::~TerminalHost() { LeaveScreen(); }
+
+Nanos TerminalHost::Now() {
+  return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now() - impl_->start);
+}
+
+void TerminalHost::WaitUntil(Nanos until) {
+  Impl& s = *impl_;
+  for (;;) {
+    s.TakeSignals();
+    s.ReadKeys();
+    s.Draw();
+    if (!s.pending.empty()) return;
+    const Nanos left = until - Now();
+    if (left <= 0ns) return;
+    s.screen.Wait(std::min<Nanos>(left, kLongestSleep), s.screen.Busy());
+  }
+}
+
+void TerminalHost::Present(const Picture& picture, Nanos) {
+  Impl& s = *impl_;
+  s.havePicture = true;
+  s.drawn = false;
+  s.mode = picture.mode;
+  s.width = picture.width;
+  s.height = picture.height;
+  s.picturePixels.assign(picture.pixels.begin(), picture.pixels.end());
+  s.picturePixels.resize(static_cast<size_t>(picture.width) * picture.height);
+  if (picture.palette) s.palette = *picture.palette;
+  s.Draw();
+}
+
+std::optional<InputEvent> TerminalHost::NextEvent() {
+  Impl& s = *impl_;
+  s.TakeSignals();
+  if (Now() - s.lastRead >= kReadInterval) s.ReadKeys();
+  if (s.pending.empty()) return std::nullopt;
+  const InputEvent event = s.pending.front();
+  s.pending.pop_front();
+  return event;
+}
+
+void TerminalHost::WaitForAnyKey() {
+  Impl& s = *impl_;
+  // Keys typed before the prompt don't answer it; an end asked for does.
+  s.TakeSignals();
+  const bool quit = s.quitting;
+  s.pending.clear();
+  if (quit) {
+    s.pending.push_back({InputEvent::Kind::kQuit, {}});
+    return;
+  }
+  const auto answered = [&] {
+    s.TakeSignals();
+    return !s.pending.empty();
+  };
+  if (s.screen.Left()) {
+    // The terminal as found, with typing neither echoed nor held for Enter; Ctrl+C is SIGINT.
+    TerminalKeys keys;
+    while (keys.Available() && !answered() && !keys.WaitForKey(kLongestSleep)) {
+    }
+  } else {
+    s.screen.DropTyped();
+    while (!answered()) {
+      s.Draw();
+      s.screen.Wait(kLongestSleep, s.screen.Busy());
+      if (!s.screen.ReadTyped().empty()) break;
+    }
+  }
+  const bool quitNow = s.quitting;
+  s.pending.clear();
+  if (quitNow) s.pending.push_back({InputEvent::Kind::kQuit, {}});
+}
+
+void TerminalHost::LeaveScreen() {
+  Impl& s = *impl_;
+  if (s.screen.Left()) return;
+  // kitty keeps its images on the main screen too.
+  if (s.choice.graphics == TerminalGraphics::kKitty)
+    s.screen.Send(s.choice.passThrough ? ForTmux(kKittyDeleteAll) : std::string(kKittyDeleteAll));
+  s.screen.Leave();
+}
+
+TerminalChoice TerminalHost::Choice() const { return impl_->choice; }
+
+uint64_t TerminalHost::BytesWritten() const { return impl_->screen.BytesWritten(); }
+
+}  // namespace tolmerak
