@@ -11,6 +11,7 @@
 #include "cli/run_on_host.h"
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
+#include "host/terminal/terminal_host.h"
 #include "host/window/window_host.h"
 
 namespace tolmerak {
@@ -42,8 +43,18 @@ int Main(int argc, char** argv) {
   for (auto& observer : BuildObservers()) capture.Add(std::move(observer));
   const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
   std::unique_ptr<Host> host;
+  TerminalHost* terminal = nullptr;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>(std::move(options.keys));
+  } else if (options.terminal) {
+    try {
+      auto made = std::make_unique<TerminalHost>(TerminalOptions{options.terminalGraphics});
+      terminal = made.get();
+      host = std::move(made);
+    } catch (const NoTerminal& e) {
+      std::cerr << "tolmerak: " << e.what() << "\n";
+      return 2;
+    }
   } else {
     try {
       host = std::make_unique<WindowHost>(
@@ -65,7 +76,14 @@ int Main(int argc, char** argv) {
 
   // The window is a console of its own; without one, someone must be at the terminal.
   const bool attended = !options.headless || ConsoleIsTerminal();
-  return RunOnHost(*host, capture, timeOfDay, driveC, {PrintConsole, LogLine, attended});
+  Console console{PrintConsole, LogLine, attended};
+  // In the terminal, the stop's text is text on the terminal's own screen, after the picture.
+  if (terminal)
+    console.print = [terminal](std::string_view text) {
+      terminal->LeaveScreen();
+      PrintConsole(text);
+    };
+  return RunOnHost(*host, capture, timeOfDay, driveC, std::move(console));
 }
 
 }  // namespace

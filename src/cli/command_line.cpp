@@ -34,6 +34,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("sharp|nearest");
   app.add_flag("--headless", options.headless,
                "No window: run on virtual time, as fast as possible");
+  app.add_flag("--terminal", options.terminal,
+               "Draw in the terminal on standard output, keys from standard input");
+  std::string terminalGraphics;
+  const CLI::Option* terminalGraphicsOption =
+      app.add_option("--terminal-graphics", terminalGraphics,
+                     "How to draw in the terminal (default: the best it offers)")
+          ->type_name("kitty|sixel|blocks|ascii");
   app.add_option("--start-time", startTime, "Time of day at the start (default: now)")
       ->type_name("HH:MM:SS[.hh]");
   app.add_option("--keys", keys, "Press keys at virtual times, headless (KEY default: space)")
@@ -75,6 +82,15 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     options.scaling = Scaling::kNearest;
   } else if (scaling != "sharp") {
     return fail("--scaling: expected sharp or nearest, got '" + scaling + "'");
+  }
+  if (options.terminal && options.headless)
+    return fail("--terminal and --headless: the run is in one or the other");
+  if (terminalGraphicsOption->count() > 0) {
+    options.terminalGraphics = TerminalGraphicsNamed(terminalGraphics);
+    if (!options.terminalGraphics)
+      return fail("--terminal-graphics: expected kitty, sixel, blocks or ascii, got '" +
+                  terminalGraphics + "'");
+    if (!options.terminal) return fail("--terminal-graphics works only with --terminal");
   }
   if (!startTime.empty()) {
     options.startTime = ParseTimeOfDay(startTime);

@@ -9,6 +9,7 @@
 
 #include "cli/option_values.h"
 #include "host/headless/headless_host.h"
+#include "host/terminal/terminal_graphics.h"
 #include "scaling/picture_scale.h"
 
 namespace tolmerak {
@@ -19,6 +20,8 @@ struct Options {
   std::string renderer;
   Scaling scaling = Scaling::kSharp;
   bool headless = false;
+  bool terminal = false;
+  std::optional<TerminalGraphics> terminalGraphics;  // nothing: the best the terminal offers
   std::optional<Nanos> startTime;
   std::vector<ScriptedInput> keys;
   std::optional<std::filesystem::path> record;

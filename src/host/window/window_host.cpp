@@ -1,5 +1,7 @@
 #include "host/window/window_host.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -25,7 +27,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kInstead = "run with --headless --record FILE.gif or --headless --frames DIR";
+// What to run instead, as the end of the line that says no window can be opened.
+std::string Instead() {
+  const std::string recording = "--headless --record FILE.gif or --headless --frames DIR";
+  if (isatty(STDOUT_FILENO)) return "run with --terminal to watch it here, or with " + recording;
+  return "run with " + recording;
+}
 
 // A wait sleeps at most this long at a stretch, so that a signal is noticed soon even if the
 // wait inside SDL resumes after it.
@@ -53,7 +60,7 @@ bool HasEnv(const char* name) {
 }
 
 [[noreturn]] void Fail(const std::string& what) {
-  throw NoDisplay("cannot open a window: " + what + "; " + kInstead);
+  throw NoDisplay("cannot open a window: " + what + "; " + Instead());
 }
 
 // The size for the window to open at, on the first display: its borders and title bar are not
@@ -113,7 +120,7 @@ WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captur
   if (!HasEnv("SDL_VIDEODRIVER")) {
     if (!x11 && !wayland)
       throw NoDisplay(std::string("no display to open a window on (DISPLAY is not set); ") +
-                      kInstead);
+                      Instead());
     // Only the display named in the environment, never SDL's fallback that draws nowhere.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
   }
