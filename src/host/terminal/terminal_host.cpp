@@ -20,6 +20,9 @@ constexpr auto kLongestSleep = 100ms;
 // The program polls the keyboard in tight loops; the terminal is read at most this often.
 constexpr auto kReadInterval = 1ms;
 
+constexpr std::string_view kBeginPicture = "\x1b[?2026h";
+constexpr std::string_view kEndPicture = "\x1b[?2026l";
+
 CellStyle StyleFor(const TerminalChoice& choice) {
   if (choice.graphics == TerminalGraphics::kAscii) return CellStyle::kAscii;
   return choice.trueColour ? CellStyle::kTrueColour : CellStyle::k256Colour;
@@ -99,11 +102,14 @@ void TerminalHost::Impl::Draw() {
   }
   if (drawn || !havePicture) return;
   const Picture picture{mode, width, height, picturePixels, &palette};
-  bytes.clear();
+  // Between the marks of synchronised output, a terminal that knows them shows the picture whole
+  // once it has come; the others pass over them.
+  bytes.assign(kBeginPicture);
   if (pixels)
     pixels->Paint(picture, size, bytes);
   else
     blocks->Paint(picture, size, bytes);
+  bytes += kEndPicture;
   drawn = true;
   screen.Send(bytes);
 }

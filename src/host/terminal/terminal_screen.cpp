@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 // Giving back: a sequence cut off ended (CAN), colours and modes reset, the cursor shown, the
 // main screen.
-constexpr std::string_view kGiveBack = "\x18\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kGiveBack = "\x18\x1b\\\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // What the crash handler needs, set while a screen is taken over. A signal handler can reach
 // nothing else.
