@@ -48,6 +48,11 @@ std::optional<InputEvent> SequenceKey(std::string_view params, char final) {
     }
     modifiers = modifiers > 0 ? modifiers - 1 : 0;
   }
+  // Shift+Tab comes as a sequence of its own.
+  if (final == 'Z' && params.empty()) {
+    const auto pressed = KeyPress(*KeyAtTerminal("\t"), Modifiers{false, false, true, false});
+    return KeyEvent(*pressed);
+  }
   std::string name;
   if (final == '~') {
     name = std::string(first) + "~";
