@@ -1,11 +1,6 @@
 #include "host/terminal/terminal_graphics.h"
 
-#include <chafa.h>
-#include <unistd.h>  // environ
-
-#include <array>
 #include <cstdlib>
-#include <memory>
 
 namespace tolmerak {
 namespace {
@@ -19,9 +14,14 @@ bool StartsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
-struct TermInfoUnref {
-  void operator()(ChafaTermInfo* info) const { chafa_term_info_unref(info); }
-};
+bool InTmux(const TerminalEnvironment& env) {
+  return env.tmux || env.termProgram == "tmux" || StartsWith(env.term, "tmux");
+}
+
+// screen names its terminal "screen", and so does tmux unless told otherwise.
+bool InScreen(const TerminalEnvironment& env) {
+  return !InTmux(env) && (env.screen || StartsWith(env.term, "screen"));
+}
 
 // The numbers of the parameters of a CSI answer, as text, split at ';'.
 bool HasParameter(std::string_view params, std::string_view wanted) {
@@ -81,14 +81,6 @@ TerminalEnvironment ReadTerminalEnvironment() {
   env.kittyWindow = !Env("KITTY_WINDOW_ID").empty();
   env.tmux = !Env("TMUX").empty();
   env.screen = !Env("STY").empty();
-  std::unique_ptr<ChafaTermInfo, TermInfoUnref> info(
-      chafa_term_db_detect(chafa_term_db_get_default(), environ));
-  if (info) {
-    env.hintKitty =
-        chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
-    env.hintSixel = chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_SIXELS);
-    env.hintTrueColour = chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_SET_COLOR_FG_DIRECT);
-  }
   return env;
 }
 
@@ -116,8 +108,7 @@ TerminalAnswers ParseAnswers(std::string_view answer) {
 }
 
 bool WorthAsking(const TerminalEnvironment& env) {
-  if (env.tmux || env.screen || StartsWith(env.term, "screen") || StartsWith(env.term, "tmux"))
-    return false;
+  if (InTmux(env) || InScreen(env)) return false;
   // The Linux console and plain terminals would show the kitty query as text.
   return !(env.term.empty() || env.term == "dumb" || env.term == "linux" ||
            StartsWith(env.term, "vt1") || StartsWith(env.term, "vt2"));
@@ -126,11 +117,9 @@ bool WorthAsking(const TerminalEnvironment& env) {
 TerminalChoice ChooseGraphics(const TerminalEnvironment& env, const TerminalAnswers& answers,
                               std::optional<TerminalGraphics> asked) {
   TerminalChoice choice;
-  const bool multiplexer =
-      env.tmux || env.screen || StartsWith(env.term, "screen") || StartsWith(env.term, "tmux");
+  const bool multiplexer = InTmux(env) || InScreen(env);
   choice.trueColour = env.colorTerm == "truecolor" || env.colorTerm == "24bit" ||
-                      env.term.ends_with("-direct") || env.kittyWindow ||
-                      (!multiplexer && env.hintTrueColour);
+                      env.term.ends_with("-direct") || env.kittyWindow;
   if (asked) {
     choice.graphics = *asked;
   } else if (answers.kitty || (!answers.answered && !multiplexer && env.kittyWindow)) {
@@ -145,7 +134,7 @@ TerminalChoice ChooseGraphics(const TerminalEnvironment& env, const TerminalAnsw
   // tmux hands graphics on to the terminal outside it when wrapped so (and allowed to). screen
   // has nothing so, and gets blocks.
   if (pixels && multiplexer) {
-    if (env.tmux || StartsWith(env.term, "tmux"))
+    if (InTmux(env))
       choice.passThrough = true;
     else
       choice.graphics = TerminalGraphics::kBlocks;

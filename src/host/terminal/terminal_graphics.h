@@ -16,14 +16,12 @@ enum class TerminalGraphics : uint8_t { kKitty, kSixel, kBlocks, kAscii };
 std::optional<TerminalGraphics> TerminalGraphicsNamed(std::string_view name);
 std::string_view NameOf(TerminalGraphics graphics);
 
-// What the environment says. `libraryHints` are what the terminal database knows of the
-// terminal named there (kitty and sixel images, 24-bit colour).
+// What the environment says of the terminal and of a multiplexer around it.
 struct TerminalEnvironment {
   std::string term, colorTerm, termProgram;
   bool kittyWindow = false;  // KITTY_WINDOW_ID
   bool tmux = false;         // TMUX
   bool screen = false;       // STY
-  bool hintKitty = false, hintSixel = false, hintTrueColour = false;
 };
 
 // The environment of this process.

@@ -24,7 +24,7 @@ struct TerminalOptions {
   // The drawing asked for; nothing finds the best the terminal offers.
   std::optional<TerminalGraphics> graphics;
   // How long the terminal's answers to the queries are awaited.
-  std::chrono::milliseconds answerTimeout{100};
+  std::chrono::milliseconds answerTimeout{90};
 };
 
 class TerminalHost : public Host {
