@@ -79,8 +79,8 @@ test('options that need a window or PNG files, and bad values, are refused with 
     [['--start-time', '25:00:00'], /--start-time: expected/],
     [['--keys', '1:nokey'], /--keys: expected/],
     [['--record-from', '3'], /--record-from works only with --record/],
-    [['--record'], /--record needs a value/],
-    [['--bogus'], /unknown option '--bogus'/],
+    [['--record'], /--record: 1 required FILE.gif missing/],
+    [['--bogus'], /The following argument was not expected: --bogus/],
   ];
   for (const [args, message] of cases) {
     const run = runNode(...args);
