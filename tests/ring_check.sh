@@ -129,10 +129,10 @@ refused_of() {
   esac
 }
 
-# try FLAGS INCLUDE: compiles `#include INCLUDE` with the compile command's flags; prints what the
-# compiler says.
+# try FLAGS INCLUDE: compiles `#include INCLUDE` with the compile command's flags in its $folder;
+# prints what the compiler says.
 try() {
-  echo "#include $2" | eval "$1 -fsyntax-only -x c++ -" 2>&1
+  echo "#include $2" | (cd "$folder" && eval "$1 -fsyntax-only -x c++ -") 2>&1
 }
 
 compile_test() {
@@ -142,10 +142,17 @@ compile_test() {
   failed=0
   checked=0
   seen=' '
-  # One source file of each library: its command, up to the output file, is the library's flags.
-  sed -n 's/^ *"command": "\(.*\) -o \(CMakeFiles\/[^/]*\.dir\)\/.* -c \([^ ]*\)",\{0,1\}$/\2 \3 \1/p' \
-    "$commands" >"$build/ring_check.commands"
-  while read -r target file flags; do
+  # One source file of each library: its command, up to the output file, is the library's flags,
+  # to be run in the command's folder (the web builds' commands name response files there).
+  awk '/^ *"directory": "/ { sub(/^ *"directory": "/, ""); sub(/",$/, ""); folder = $0 }
+       /^ *"command": "/ {
+         if (match($0, / -o CMakeFiles\/[^\/]*\.dir\//) == 0) next
+         target = substr($0, RSTART + 4, RLENGTH - 5)
+         flags = substr($0, 1, RSTART - 1); sub(/^ *"command": "/, "", flags)
+         if (match($0, / -c [^ ]*"/) == 0) next
+         print folder, target, substr($0, RSTART + 4, RLENGTH - 5), flags
+       }' "$commands" >"$build/ring_check.commands"
+  while read -r folder target file flags; do
     target=$(basename "$target" .dir)
     ring=$(ring_of "$file")
     [ -n "$ring" ] || continue
