@@ -193,8 +193,13 @@ TEST(PlaceImage, WholeCellsAroundThe43Picture) {
   EXPECT_EQ(place.width, 800);
   EXPECT_EQ(place.height, 600);
   EXPECT_EQ(place.picture, (ScreenRect{0, 0, 800, 600}));
-  // Sixel keeps off the last row.
+  // Sixel keeps off the last row, and to whole bands of six rows: 39 rows of 17 pixels are 663,
+  // of which 660 are used, by a picture of 880 × 660.
   EXPECT_EQ(PlaceImage({100, 30, 10, 20}, true).cells.h, 29);
+  const ImagePlace sixel = PlaceImage({120, 40, 8, 17}, true);
+  EXPECT_EQ(sixel.picture.w, 880);
+  EXPECT_EQ(sixel.picture.h, 660);
+  EXPECT_EQ(sixel.cells.h, 39);
 }
 
 TEST(BlockPainter, OnlyTheCellsThatChangedAreSent) {

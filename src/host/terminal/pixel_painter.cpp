@@ -18,12 +18,13 @@ struct PixelPainter::Chafa {
   }
 };
 
-ImagePlace PlaceImage(const TerminalSize& size, bool keepOffLastRow) {
+ImagePlace PlaceImage(const TerminalSize& size, bool sixel) {
   const bool known = size.cellWidth > 0 && size.cellHeight > 0;
   const int cw = known ? size.cellWidth : kAssumedCellWidth;
   const int ch = known ? size.cellHeight : kAssumedCellHeight;
-  const int rows = keepOffLastRow && size.rows > 1 ? size.rows - 1 : size.rows;
-  const ScreenRect inArea = PictureRect(size.cols * cw, rows * ch);
+  const int rows = sixel && size.rows > 1 ? size.rows - 1 : size.rows;
+  const int height = sixel ? rows * ch / 6 * 6 : rows * ch;
+  const ScreenRect inArea = PictureRect(size.cols * cw, height);
   if (inArea.w <= 0 || inArea.h <= 0) return {};
   ImagePlace place;
   place.cells.x = inArea.x / cw;
@@ -49,6 +50,8 @@ std::string ForTmux(std::string_view sequence) {
 
 PixelPainter::PixelPainter(TerminalGraphics graphics, bool passThrough)
     : graphics_(graphics), passThrough_(passThrough), chafa_(std::make_unique<Chafa>()) {
+  // The images are made on a thread of their own already; the demo keeps the other core.
+  chafa_set_n_threads(1);
   // The sequences of a terminal that has both; only those of the chosen kind are used.
   chafa_->info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
   ChafaTermInfo* capable = chafa_term_db_detect(

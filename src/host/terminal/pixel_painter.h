@@ -28,8 +28,9 @@ struct ImagePlace {
 };
 
 // The image's place for a terminal of `size` (the assumed cell where it tells none). Sixel keeps
-// off the last row, where an image would scroll the screen.
-ImagePlace PlaceImage(const TerminalSize& size, bool keepOffLastRow);
+// off the last row, where an image would scroll the screen, and to a whole number of its bands
+// of six pixel rows, so that the terminal shows every row of the picture.
+ImagePlace PlaceImage(const TerminalSize& size, bool sixel);
 
 // Deletes every kitty image on the screen.
 inline constexpr std::string_view kKittyDeleteAll = "\x1b_Ga=d,d=a,q=2\x1b\\";

@@ -7,7 +7,7 @@
 #include "host/process/signal_watch.h"
 #include "host/process/terminal_keys.h"
 #include "host/terminal/block_painter.h"
-#include "host/terminal/pixel_painter.h"
+#include "host/terminal/image_encoder.h"
 #include "host/terminal/terminal_input.h"
 
 namespace tolmerak {
@@ -36,12 +36,15 @@ struct TerminalHost::Impl {
   void TakeSignals();
   void ReadKeys();
   void Draw();
+  void Send(std::string_view picture);
+  // Sleeps until a key, a signal, room for output that waits, an image made, or `timeout`.
+  void Wait(Nanos timeout);
 
   SignalWatch signals;
   TerminalScreen screen;
   TerminalChoice choice;
   std::optional<BlockPainter> blocks;
-  std::optional<PixelPainter> pixels;
+  std::optional<ImageEncoder> images;
   TerminalInput input;
   std::deque<InputEvent> pending;
   bool quitting = false;
@@ -70,7 +73,7 @@ TerminalHost::Impl::Impl(const TerminalOptions& options) {
   choice = ChooseGraphics(env, answers, options.graphics);
   screen.SetCellPixels(answers.cellWidth, answers.cellHeight);
   if (choice.graphics == TerminalGraphics::kKitty || choice.graphics == TerminalGraphics::kSixel)
-    pixels.emplace(choice.graphics, choice.passThrough);
+    images.emplace(choice.graphics, choice.passThrough);
   else
     blocks.emplace(StyleFor(choice));
   size = screen.Size();
@@ -93,25 +96,41 @@ void TerminalHost::Impl::ReadKeys() {
 }
 
 // Sends the latest picture, fitted to the terminal's size now, if the terminal has taken the one
-// before.
+// before. An image is made on the encoder's thread and sent when it is done.
 void TerminalHost::Impl::Draw() {
   if (screen.Left() || !screen.Flush()) return;
   if (screen.TakeResize()) {
     size = screen.Size();
     drawn = false;
   }
+  if (images) {
+    if (auto image = images->TakeImage()) {
+      Send(*image);
+      if (!screen.Flush()) return;
+    }
+    if (drawn || !havePicture || !images->Idle()) return;
+    images->Start({mode, width, height, picturePixels, &palette}, size);
+    drawn = true;
+    return;
+  }
   if (drawn || !havePicture) return;
-  const Picture picture{mode, width, height, picturePixels, &palette};
-  // Between the marks of synchronised output, a terminal that knows them shows the picture whole
-  // once it has come; the others pass over them.
-  bytes.assign(kBeginPicture);
-  if (pixels)
-    pixels->Paint(picture, size, bytes);
-  else
-    blocks->Paint(picture, size, bytes);
-  bytes += kEndPicture;
+  std::string cells;
+  blocks->Paint({mode, width, height, picturePixels, &palette}, size, cells);
   drawn = true;
+  Send(cells);
+}
+
+// Between the marks of synchronised output, a terminal that knows them shows the picture whole
+// once it has come; the others pass over them.
+void TerminalHost::Impl::Send(std::string_view picture) {
+  bytes.assign(kBeginPicture);
+  bytes += picture;
+  bytes += kEndPicture;
   screen.Send(bytes);
+}
+
+void TerminalHost::Impl::Wait(Nanos timeout) {
+  screen.Wait(timeout, screen.Busy(), images ? images->WakeFd() : -1);
 }
 
 TerminalHost::TerminalHost(const TerminalOptions& options)
@@ -132,7 +151,7 @@ void TerminalHost::WaitUntil(Nanos until) {
     if (!s.pending.empty()) return;
     const Nanos left = until - Now();
     if (left <= 0ns) return;
-    s.screen.Wait(std::min<Nanos>(left, kLongestSleep), s.screen.Busy());
+    s.Wait(std::min<Nanos>(left, kLongestSleep));
   }
 }
 
@@ -182,7 +201,7 @@ void TerminalHost::WaitForAnyKey() {
     s.screen.DropTyped();
     while (!answered()) {
       s.Draw();
-      s.screen.Wait(kLongestSleep, s.screen.Busy());
+      s.Wait(kLongestSleep);
       if (!s.screen.ReadTyped().empty()) break;
     }
   }

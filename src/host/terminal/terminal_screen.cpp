@@ -180,12 +180,14 @@ bool TerminalScreen::Flush() {
   return !Busy();
 }
 
-void TerminalScreen::Wait(std::chrono::nanoseconds timeout, bool forOutput) {
-  std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {out_, POLLOUT, 0}}};
+void TerminalScreen::Wait(std::chrono::nanoseconds timeout, bool forOutput, int alsoFd) {
+  std::array<pollfd, 3> fds{{{STDIN_FILENO, POLLIN, 0}, {alsoFd, POLLIN, 0}, {out_, POLLOUT, 0}}};
+  // A negative descriptor is passed over by ppoll.
+  if (!forOutput) fds[2].fd = -1;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
   const timespec wait{static_cast<time_t>(seconds.count()),
                       static_cast<long>((timeout - seconds).count())};
-  ppoll(fds.data(), forOutput ? 2 : 1, &wait, nullptr);
+  ppoll(fds.data(), fds.size(), &wait, nullptr);
 }
 
 std::string TerminalScreen::ReadTyped() {

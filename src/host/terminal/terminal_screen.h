@@ -58,9 +58,9 @@ class TerminalScreen {
   std::string Ask(std::string_view query, bool (*complete)(std::string_view),
                   std::chrono::milliseconds timeout);
 
-  // Waits until a key is typed, the terminal can take more output (when `forOutput`), a signal
-  // comes or `timeout` passes.
-  void Wait(std::chrono::nanoseconds timeout, bool forOutput);
+  // Waits until a key is typed, the terminal can take more output (when `forOutput`), `alsoFd`
+  // is readable (when not -1), a signal comes or `timeout` passes.
+  void Wait(std::chrono::nanoseconds timeout, bool forOutput, int alsoFd = -1);
 
   // What has been typed, without waiting; empty when nothing.
   std::string ReadTyped();
