@@ -11,6 +11,7 @@
 #include "capture_helpers.h"
 #include "host/terminal/block_painter.h"
 #include "host/terminal/pixel_painter.h"
+#include "host/terminal/sixel_image.h"
 #include "host/terminal/terminal_graphics.h"
 #include "host/terminal/terminal_input.h"
 
@@ -257,6 +258,28 @@ TEST(BlockPainter, In256ColoursTheNearestOfThePalette) {
   painter.Paint(MakePicture(VideoMode::k13h, 0).View(), {40, 15}, out);
   EXPECT_NE(out.find("48;5;"), std::string::npos);
   EXPECT_EQ(out.find(";2;"), std::string::npos);
+}
+
+TEST(SixelImage, BandsOfSixRowsInThePalettesColours) {
+  Palette palette{};  // black, but for red at 1
+  palette[1] = {63, 0, 0};
+  // 2 × 7 pixels (bytes R, G, B, A): red on the left, black on the right but for a colour near
+  // red (a blend at a block's edge) at the bottom.
+  const uint32_t red = 0xFF0000FFu, black = 0xFF000000u, nearRed = 0xFF0000F0u;
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < 7; ++y) {
+    pixels.push_back(red);
+    pixels.push_back(y == 6 ? nearRed : black);
+  }
+  std::string out;
+  AppendSixelImage(pixels, 2, 7, palette, out);
+  // Registers 0 (black) and 1 (red) in percent; the first band: black only on the right, red
+  // on the left (nothing after it); the second, of one row: red in both.
+  EXPECT_EQ(out,
+            "\x1bP0;1;0q\"1;1;2;7#0;2;0;0;0#1;2;100;0;0"
+            "#0?~$#1~-"
+            "#1@@-"
+            "\x1b\\");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "host/terminal/sixel_image.h"
+
 namespace tolmerak {
 
 struct PixelPainter::Chafa {
@@ -69,8 +71,9 @@ PixelPainter::PixelPainter(TerminalGraphics graphics, bool passThrough)
 PixelPainter::~PixelPainter() = default;
 
 void PixelPainter::Paint(const Picture& picture, const TerminalSize& size, std::string& out) {
-  if (size != size_ || !chafa_->canvas) {
+  if (size != size_ || !placed_) {
     size_ = size;
+    placed_ = true;
     place_ = PlaceImage(size, graphics_ == TerminalGraphics::kSixel);
     if (chafa_->canvas) chafa_canvas_unref(chafa_->canvas);
     if (chafa_->config) chafa_canvas_config_unref(chafa_->config);
@@ -78,20 +81,23 @@ void PixelPainter::Paint(const Picture& picture, const TerminalSize& size, std::
     chafa_->config = nullptr;
     out += "\x1b[0m\x1b[2J";
     if (place_.width <= 0) return;
+    image_.assign(static_cast<size_t>(place_.width) * place_.height, 0xFF000000u);
+  }
+  if (place_.width <= 0 || picture.pixels.empty() || !picture.palette) return;
+  if (graphics_ == TerminalGraphics::kKitty && !chafa_->canvas) {
     ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_pixel_mode(config, graphics_ == TerminalGraphics::kKitty
-                                                   ? CHAFA_PIXEL_MODE_KITTY
-                                                   : CHAFA_PIXEL_MODE_SIXELS);
+    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
     chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_geometry(config, place_.cells.w, place_.cells.h);
     chafa_canvas_config_set_cell_geometry(config, place_.width / place_.cells.w,
                                           place_.height / place_.cells.h);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    // The picture's own colours, not stretched for contrast; and the least work that keeps them.
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    chafa_canvas_config_set_work_factor(config, 0.0F);
     chafa_->config = config;
     chafa_->canvas = chafa_canvas_new(config);
-    image_.assign(static_cast<size_t>(place_.width) * place_.height, 0xFF000000u);
   }
-  if (!chafa_->canvas || picture.pixels.empty() || !picture.palette) return;
 
   // The picture in 32-bit pixels, bytes R, G, B, A in memory as chafa reads them.
   std::array<uint32_t, 256> colours;
@@ -106,23 +112,25 @@ void PixelPainter::Paint(const Picture& picture, const TerminalSize& size, std::
     indexed_[i] = colours[picture.pixels[i]];
   scaler_.Scale(indexed_, picture.width, picture.height, picture.width, image_, place_.width,
                 place_.picture);
-  chafa_canvas_draw_all_pixels(chafa_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
-                               reinterpret_cast<const guint8*>(image_.data()), place_.width,
-                               place_.height, place_.width * 4);
-  GString* printed = chafa_canvas_print(chafa_->canvas, chafa_->info);
-  const std::string_view image(printed->str, printed->len);
-
+  std::string sequence;
+  if (graphics_ == TerminalGraphics::kSixel) {
+    AppendSixelImage(image_, place_.width, place_.height, *picture.palette, sequence);
+  } else {
+    chafa_canvas_draw_all_pixels(chafa_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
+                                 reinterpret_cast<const guint8*>(image_.data()), place_.width,
+                                 place_.height, place_.width * 4);
+    GString* printed = chafa_canvas_print(chafa_->canvas, chafa_->info);
+    // kitty keeps every image it is sent: the one before goes as the next comes.
+    sequence += kKittyDeleteAll;
+    sequence.append(printed->str, printed->len);
+    g_string_free(printed, TRUE);
+  }
   out += "\x1b[";
   out += std::to_string(place_.cells.y + 1);
   out += ';';
   out += std::to_string(place_.cells.x + 1);
   out += 'H';
-  std::string sequence;
-  // kitty keeps every image it is sent: the one before goes as the next comes.
-  if (graphics_ == TerminalGraphics::kKitty) sequence += kKittyDeleteAll;
-  sequence += image;
   out += passThrough_ ? ForTmux(sequence) : sequence;
-  g_string_free(printed, TRUE);
 }
 
 }  // namespace tolmerak

@@ -1,7 +1,8 @@
 #pragma once
-// The picture as an image in the terminal (sixel or kitty graphics, encoded by chafa): the largest
-// 4:3 rectangle of the terminal's pixels, scaled sharp as in the window (whole-number blocks, the
-// rest fitted linearly), placed on whole cells. Inside tmux the image is wrapped to pass through.
+// The picture as an image in the terminal (sixel, written here, or kitty graphics, by chafa): the
+// largest 4:3 rectangle of the terminal's pixels, scaled sharp as in the window (whole-number
+// blocks, the rest fitted linearly), placed on whole cells. Inside tmux the image is wrapped to
+// pass through.
 
 #include <cstdint>
 #include <memory>
@@ -48,13 +49,14 @@ class PixelPainter {
   // Appends the picture as an image to `out`; the screen is cleared first after Forget() or at a
   // new size.
   void Paint(const Picture& picture, const TerminalSize& size, std::string& out);
-  void Forget() { size_ = {}; }
+  void Forget() { placed_ = false; }
 
  private:
   struct Chafa;
   TerminalGraphics graphics_;
   bool passThrough_;
   TerminalSize size_;
+  bool placed_ = false;
   ImagePlace place_;
   SharpScaler scaler_;
   std::vector<uint32_t> indexed_, image_;
