@@ -126,5 +126,47 @@ TEST(TerminalQueries, ATerminalThatAnswersSixelGetsSixelImages) {
   ExpectGivenBack(seen);
 }
 
+TEST(TerminalQueries, ATerminalThatAnswersKittyGetsKittyImages) {
+  const Seen seen = RunInPty("\x1b_Gi=31;OK\x1b\\\x1b[?62;c");
+  // Each image replaces the one before: all are deleted, then the new one is sent.
+  const size_t deleted = seen.output.find("\x1b_Ga=d,d=a,q=2\x1b\\");
+  ASSERT_NE(deleted, std::string::npos);
+  EXPECT_NE(seen.output.find("\x1b_G", deleted + 1), std::string::npos);
+  EXPECT_EQ(seen.output.find("\xe2\x96\x80"), std::string::npos);
+  ExpectGivenBack(seen);
+  // Leaving, the images go from the main screen as well.
+  EXPECT_NE(seen.output.rfind("\x1b_Ga=d,d=a,q=2\x1b\\"), deleted);
+}
+
+// Without a display, in a terminal, the window's "no display" line suggests --terminal.
+TEST(TerminalQueries, NoDisplayInATerminalNamesTerminal) {
+  int master = -1;
+  winsize size{24, 80, 0, 0};
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    const char* argv[] = {TOLMERAK_BINARY, nullptr};
+    const char* envp[] = {"TERM=xterm-256color", "PATH=/usr/bin:/bin", nullptr};
+    execve(TOLMERAK_BINARY, const_cast<char**>(argv), const_cast<char**>(envp));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  std::string output;
+  for (;;) {
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, 10000) <= 0) break;
+    char bytes[4096];
+    const ssize_t got = read(master, bytes, sizeof bytes);
+    if (got <= 0) break;
+    output.append(bytes, static_cast<size_t>(got));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_NE(output.find("no display"), std::string::npos) << output;
+  EXPECT_NE(output.find("run with --terminal to watch it here"), std::string::npos) << output;
+  EXPECT_EQ(Count(output, "\n"), 1u) << output;  // one line
+}
+
 }  // namespace
 }  // namespace tolmerak

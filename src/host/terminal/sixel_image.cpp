@@ -58,9 +58,16 @@ void AppendSixelImage(std::span<const uint32_t> pixels, int width, int height,
   };
   std::vector<uint8_t> registers(static_cast<size_t>(width) * height);
   std::array<bool, 256> used{};
+  // Neighbours mostly share a colour: the last one's register is kept at hand.
+  uint32_t lastColour = pixels[0];
+  uint8_t lastRegister = nearest(lastColour);
   for (size_t i = 0; i < registers.size(); ++i) {
-    registers[i] = nearest(pixels[i]);
-    used[registers[i]] = true;
+    if (pixels[i] != lastColour) {
+      lastColour = pixels[i];
+      lastRegister = nearest(lastColour);
+    }
+    registers[i] = lastRegister;
+    used[lastRegister] = true;
   }
 
   // DCS with pixel aspect 1:1 and unset pixels left as they are; the size; the registers used.
