@@ -148,11 +148,12 @@ std::vector<std::vector<Cell>> DecodePane(const std::string& pane) {
 // The picture as the pane should show it, worked out here: the largest 4:3 block of cells
 // (a cell twice as tall as wide, two picture rows each), centred; each half cell the colour of
 // the picture pixel under its centre.
-std::vector<std::vector<Cell>> Expected(const DecodedPng& png) {
-  const int h = kRows;
-  const int w = (8 * kRows + 1) / 3;  // 4:3 with square half cells: 133 at 50 rows
-  const int left = (kCols - w) / 2;
-  std::vector<std::vector<Cell>> rows(kRows, std::vector<Cell>(kCols));
+std::vector<std::vector<Cell>> Expected(const DecodedPng& png, int cols = kCols, int rows = kRows) {
+  // Terminals wider than 4:3 here: the rows limit, 8/3 columns a row (133 at 50 rows).
+  const int h = rows;
+  const int w = (8 * rows + 1) / 3;
+  const int left = (cols - w) / 2;
+  std::vector<std::vector<Cell>> cells(rows, std::vector<Cell>(cols));
   const auto colour = [&](int sx, int sy) {
     return int64_t{png.palette[png.indices[static_cast<size_t>(sy) * png.width + sx]]};
   };
@@ -161,23 +162,25 @@ std::vector<std::vector<Cell>> Expected(const DecodedPng& png) {
       const int sx = static_cast<int>((x + 0.5) * png.width / w);
       const int upper = static_cast<int>((2 * y + 0.5) * png.height / (2 * h));
       const int lower = static_cast<int>((2 * y + 1.5) * png.height / (2 * h));
-      rows[y][left + x] = {colour(sx, upper), colour(sx, lower), ""};
+      cells[y][left + x] = {colour(sx, upper), colour(sx, lower), ""};
     }
-  return rows;
+  return cells;
 }
 
 // How many cells of the picture's block differ between what the pane shows and `expected`.
 int Differences(const std::vector<std::vector<Cell>>& pane,
                 const std::vector<std::vector<Cell>>& expected, std::vector<bool>* same = nullptr) {
-  if (expected.size() != static_cast<size_t>(kRows)) return kCols * kRows;  // no such frame
+  if (expected.empty()) return kCols * kRows;  // no such frame
+  const int rows = static_cast<int>(expected.size());
+  const int cols = static_cast<int>(expected[0].size());
   int differ = 0;
-  for (int y = 0; y < kRows; ++y)
-    for (int x = 0; x < kCols; ++x) {
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) {
       const Cell& want = expected[y][x];
       if (want.upper < 0) continue;  // outside the picture
       const bool inPane = y < static_cast<int>(pane.size()) && x < static_cast<int>(pane[y].size());
       const bool match = inPane && pane[y][x].upper == want.upper && pane[y][x].lower == want.lower;
-      if (same) (*same)[static_cast<size_t>(y) * kCols + x] = match;
+      if (same) (*same)[static_cast<size_t>(y) * cols + x] = match;
       differ += match ? 0 : 1;
     }
   return differ;
@@ -199,12 +202,13 @@ std::vector<Frame> Frames(const fs::path& folder) {
   return frames;
 }
 
-std::vector<std::vector<Cell>> ExpectedFrame(const fs::path& folder, int number) {
+std::vector<std::vector<Cell>> ExpectedFrame(const fs::path& folder, int number, int cols = kCols,
+                                             int rows = kRows) {
   char name[16];
   std::snprintf(name, sizeof name, "%06d.png", number);
   const auto png = ReadPng(folder / name);
   if (!png) return {};
-  return Expected(*png);
+  return Expected(*png, cols, rows);
 }
 
 // The frame the pane shows whole, among `frames`; 0 for none.
@@ -214,6 +218,14 @@ int FrameShown(const fs::path& framesDir, const std::vector<Frame>& frames,
   for (const Frame& frame : frames)
     if (Differences(cells, ExpectedFrame(framesDir, frame.number)) == 0) return frame.number;
   return 0;
+}
+
+// What stty -a says, but for the size, which is the terminal's and not a setting.
+std::string Settings(std::string stty) {
+  const size_t rows = stty.find("rows ");
+  const size_t end = stty.find("line =");
+  if (rows != std::string::npos && end != std::string::npos) stty.erase(rows, end - rows);
+  return stty;
 }
 
 std::string FileText(const fs::path& file) { return Trimmed(ReadText(file)); }
@@ -237,7 +249,8 @@ class TerminalInTmux : public ::testing::Test {
         },
         120s));
     // The terminal as it was: settings, main screen, cursor shown.
-    EXPECT_EQ(ReadText(folder.path() / "before"), ReadText(folder.path() / "after"));
+    EXPECT_EQ(Settings(ReadText(folder.path() / "before")),
+              Settings(ReadText(folder.path() / "after")));
     EXPECT_EQ(tmux.State(), "0 1");
   }
   int Status() const { return std::stoi(FileText(folder.path() / "status")); }
@@ -323,6 +336,26 @@ TEST_F(TerminalInTmux, KeysShortenHoldsAndCtrlCIsTheBreak) {
   ASSERT_GE(frames.size(), 4u);
   EXPECT_EQ(FrameShown(framesDir(), {frames.begin(), frames.begin() + 3}, title), 3);
   EXPECT_LT(frames[3].seconds - frames[2].seconds, 1.5);  // without the key: 3.0
+}
+
+// A resized terminal gets the picture fitted anew.
+TEST_F(TerminalInTmux, AResizedTerminalGetsThePictureFittedAnew) {
+  Tmux tmux(folder.path(), Script(folder.path(), "--frames " + Quote(framesDir().string())));
+  ASSERT_TRUE(WaitForPicture(tmux));
+  const auto start = std::chrono::steady_clock::now();
+  tmux.Run("resize-window -t t -x 120 -y 40");
+  std::this_thread::sleep_until(start + 3.5s);  // the title with its subtitle
+  const std::string title = tmux.Capture();
+  tmux.Keys("C-c");
+  WaitForEnd(tmux, "x");
+
+  // 40 rows: 107 columns from the seventh on.
+  const auto cells = DecodePane(title);
+  EXPECT_EQ(Differences(cells, ExpectedFrame(framesDir(), 3, 120, 40)), 0);
+  // Nothing is left of the larger picture: the cells outside the new one are blank.
+  for (size_t y = 0; y < cells.size() && y < 40; ++y)
+    for (size_t x = 113; x < cells[y].size(); ++x)
+      EXPECT_EQ(cells[y][x].lower, -1) << x << ", " << y;
 }
 
 // Every other way out leaves the terminal as it was found.
