@@ -61,8 +61,8 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
     host = std::make_unique<HeadlessHost>(std::move(options.keys));
   } else if (options.terminal) {
     try {
-      auto made = std::make_unique<TerminalHost>(
-          TerminalOptions{TerminalGraphicsNamed(options.terminalGraphics)});
+      auto made = std::make_unique<TerminalHost>(TerminalOptions{
+          TerminalGraphicsNamed(options.terminalGraphics), ReadTerminalEnvironment()});
       terminal = made.get();
       host = std::move(made);
     } catch (const NoTerminal& e) {

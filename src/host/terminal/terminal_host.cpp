@@ -63,7 +63,7 @@ struct TerminalHost::Impl {
 };
 
 TerminalHost::Impl::Impl(const TerminalOptions& options) {
-  const TerminalEnvironment env = ReadTerminalEnvironment();
+  const TerminalEnvironment& env = options.environment;
   TerminalAnswers answers;
   if (WorthAsking(env)) {
     const std::string answer = screen.Ask(kTerminalQueries, AnswersComplete, options.answerTimeout);

@@ -23,6 +23,8 @@ namespace tolmerak {
 struct TerminalOptions {
   // The drawing asked for; nothing finds the best the terminal offers.
   std::optional<TerminalGraphics> graphics;
+  // What the environment says of the terminal (ReadTerminalEnvironment()).
+  TerminalEnvironment environment;
   // How long the terminal's answers to the queries are awaited.
   std::chrono::milliseconds answerTimeout{90};
 };
