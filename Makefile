@@ -56,10 +56,11 @@ package:
 	JOBS=$(JOBS) scripts/make-package
 
 # The C++ sources as .clang-format lays them out.
+# Both need a git checkout: without one (or without git) they fail rather than check nothing.
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	files=$$(git ls-files '*.cpp' '*.h') && test -n "$$files" && clang-format -i $$files
 format-check:
-	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	files=$$(git ls-files '*.cpp' '*.h') && test -n "$$files" && clang-format --dry-run --Werror $$files
 
 fuzz-build:
 	@scripts/install-deps fuzz
