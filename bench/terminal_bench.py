@@ -34,7 +34,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("-b", "--binary",
-                        default=os.path.join(here, "..", "build", "release", "bench",
+                        default=os.path.join(here, "..", "build", "bench", "bench",
                                              "tolmerak_timed"))
     parser.add_argument("-g", "--graphics", default="blocks")
     parser.add_argument("-c", "--cells", default="200x60")
