@@ -1,11 +1,32 @@
 #include "capture/capture_files.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <system_error>
 
 namespace tolmerak {
+
+namespace {
+
+// ".NAME.tolmerak-XXXXXX": hidden, and never a name the program writes for itself.
+constexpr std::string_view kTemporaryMark = ".tolmerak-";
+constexpr size_t kRandomLength = 6;
+
+// The permissions a new file gets: what the umask leaves of rw-rw-rw-. The umask can only be read
+// by setting it; it is put back at once.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
 
 CaptureError CaptureFailure(std::string_view action, const std::filesystem::path& path, int error) {
   std::string message = "cannot ";
@@ -17,19 +38,101 @@ CaptureError CaptureFailure(std::string_view action, const std::filesystem::path
   return CaptureError(message);
 }
 
-FilePtr OpenForWriting(const std::filesystem::path& file) {
-  FilePtr opened(std::fopen(file.c_str(), "wb"));
-  if (!opened) throw CaptureFailure("write", file, errno);
-  return opened;
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() < 2 || name.front() != '.') return false;
+  const size_t mark = name.rfind(kTemporaryMark);
+  return mark != std::string_view::npos && mark > 0 &&
+         name.size() == mark + kTemporaryMark.size() + kRandomLength;
 }
 
-void CloseWritten(FilePtr file, const std::filesystem::path& path) {
+ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
+  std::string name(1, '.');
+  name += target_.filename().string();
+  name += kTemporaryMark;
+  std::string pattern = (target_.parent_path() / name).string();
+  pattern.append(kRandomLength, 'X');
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) throw CaptureFailure("write", target_, errno);
+  temporary_ = pattern;
+  struct stat earlier {};
+  const bool replaces = ::stat(target_.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode);
+  ::fchmod(fd, replaces ? earlier.st_mode & 07777 : NewFileMode());
+  file_.reset(::fdopen(fd, "w+b"));
+  if (!file_) {
+    const int error = errno;
+    ::close(fd);
+    Discard();
+    throw CaptureFailure("write", target_, error);
+  }
+}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      file_(std::move(other.file_)) {
+  other.temporary_.clear();
+}
+
+ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    target_ = std::move(other.target_);
+    temporary_ = std::move(other.temporary_);
+    file_ = std::move(other.file_);
+    other.temporary_.clear();
+  }
+  return *this;
+}
+
+void ReplacingFile::Fail(const std::filesystem::path& name, int error) {
+  Discard();
+  throw CaptureFailure("write", name, error);
+}
+
+void ReplacingFile::Close() {
+  if (temporary_.empty()) throw CaptureError("cannot write " + target_.string() + ": not open");
+  if (!file_) return;  // closed for an earlier name that was taken
   errno = 0;
-  const bool flushed = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
+  const bool flushed = std::fflush(file_.get()) == 0 && std::ferror(file_.get()) == 0;
   int error = errno;
-  const bool closed = std::fclose(file.release()) == 0;
+  const bool closed = std::fclose(file_.release()) == 0;
   if (error == 0) error = errno;
-  if (!flushed || !closed) throw CaptureFailure("write", path, error);
+  if (!flushed || !closed) Fail(target_, error);
+}
+
+void ReplacingFile::Commit() {
+  Close();
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(target_, errno);
+  temporary_.clear();
+}
+
+bool ReplacingFile::CommitAsNew(const std::filesystem::path& name) {
+  Close();
+  const std::filesystem::path newName = target_.parent_path() / name;
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0) {
+    temporary_.clear();
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) Fail(newName, errno);
+#endif
+  // Where the folder can't rename that way: a second name for the file succeeds only where there
+  // was none; then the first goes.
+  if (::link(temporary_.c_str(), newName.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    Fail(newName, errno);
+  }
+  Discard();
+  return true;
+}
+
+void ReplacingFile::Discard() {
+  file_.reset();
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 namespace {
