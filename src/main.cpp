@@ -9,6 +9,7 @@
 #include "cli/drive_c.h"
 #include "cli/observers.h"
 #include "cli/run_on_host.h"
+#include "cli/standard_streams.h"
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
 #include "host/window/window_host.h"
@@ -28,6 +29,7 @@ Nanos TimeOfDayNow() {
 }
 
 int Main(int argc, char** argv) {
+  if (!OpenStandardStreams()) return 2;
   ParseResult parsed = ParseCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitStatus;
   Options& options = *parsed.options;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -43,6 +44,13 @@ bool IsTemporaryName(std::string_view name) {
   const size_t mark = name.rfind(kTemporaryMark);
   return mark != std::string_view::npos && mark > 0 &&
          name.size() == mark + kTemporaryMark.size() + kRandomLength;
+}
+
+bool IsFramesFile(std::string_view name) {
+  const bool frame = name.size() == 10 && name.ends_with(".png") &&
+                     std::all_of(name.begin(), name.begin() + 6,
+                                 [](char ch) { return ch >= '0' && ch <= '9'; });
+  return frame || name == "frames.tsv" || IsTemporaryName(name);
 }
 
 ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {

@@ -116,8 +116,5 @@ std::unique_ptr<FrameSink> MakeFramesWriter(const std::filesystem::path& dir) {
   return std::make_unique<FramesWriter>(dir);
 }
 
-bool IsFramesFile(std::string_view name) {
-  return name == kIndexName || IsFrameName(name) || IsTemporaryName(name);
-}
 
 }  // namespace tolmerak

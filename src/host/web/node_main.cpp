@@ -10,6 +10,7 @@
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
 #include "cli/run_on_host.h"
+#include "cli/standard_streams.h"
 #include "host/web/local_time.h"
 #include "host/web/node_options.h"
 
@@ -72,12 +73,16 @@ std::filesystem::path SampleDriveC() {
 }
 
 int Main(int argc, char** argv) {
+  if (!OpenStandardStreams()) return 2;
   NodeParseResult parsed = ParseNodeCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitStatus;
   Options& options = parsed.options->run;
 
   const std::filesystem::path driveC = options.driveC.value_or(SampleDriveC());
-  if (const std::string problem = DriveCProblem(driveC, options); !problem.empty()) {
+  std::vector<Output> extra;
+  if (parsed.options->frameHashes)
+    extra.push_back({"--frame-hashes", &*parsed.options->frameHashes});
+  if (const std::string problem = DriveCProblem(driveC, options, extra); !problem.empty()) {
     std::cerr << "tolmerak: error: " << problem << "\n";
     return 2;
   }
