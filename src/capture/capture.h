@@ -31,7 +31,8 @@ class FrameSink {
 };
 
 // Every distinct frame as DIR/000001.png, 000002.png, ..., and DIR/frames.tsv with one row per
-// frame: number, seconds since the start, mode; frames.tsv is put in place when the run ends.
+// frame: number, seconds since the start, mode; frames.tsv is put in place anew every few frames
+// and when the run ends.
 // Creates DIR, or empties it of an earlier run's frames (the names IsFramesFile accepts); throws
 // CaptureError if it can't.
 std::unique_ptr<FrameSink> MakeFramesWriter(const std::filesystem::path& dir);

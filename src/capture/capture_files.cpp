@@ -47,13 +47,17 @@ bool IsTemporaryName(std::string_view name) {
 }
 
 bool IsFramesFile(std::string_view name) {
-  const bool frame = name.size() == 10 && name.ends_with(".png") &&
-                     std::all_of(name.begin(), name.begin() + 6,
-                                 [](char ch) { return ch >= '0' && ch <= '9'; });
+  const bool frame =
+      name.size() == 10 && name.ends_with(".png") &&
+      std::all_of(name.begin(), name.begin() + 6, [](char ch) { return ch >= '0' && ch <= '9'; });
   return frame || name == "frames.tsv" || IsTemporaryName(name);
 }
 
 ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(target)) {
+  // Only a file is ever replaced: a device, a FIFO, a socket or a folder at the target stays.
+  struct stat there {};
+  if (::lstat(target_.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode))
+    throw CaptureError("cannot write " + target_.string() + ": not a regular file");
   std::string name(1, '.');
   name += target_.filename().string();
   name += kTemporaryMark;

@@ -31,7 +31,9 @@ bool IsTemporaryName(std::string_view name);
 // stays as it was. The file gets the permissions an earlier target had, else the usual ones.
 class ReplacingFile {
  public:
-  // Creates the temporary file; throws CaptureError naming the target if that fails.
+  // Creates the temporary file; throws CaptureError naming the target if that fails, or if the
+  // target is there and is neither a regular file nor a symbolic link (which is replaced, not
+  // followed).
   explicit ReplacingFile(std::filesystem::path target);
   ~ReplacingFile();
   ReplacingFile(ReplacingFile&& other) noexcept;

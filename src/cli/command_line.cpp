@@ -85,15 +85,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     auto script = ParseKeyScript(keys);
     if (!script)
       return fail(
-          "--keys: expected T[:KEY][,...] (KEY a character, space, enter, esc, tab, backspace, f1 "
-          "to f12 or ctrl-break), got '" +
+          "--keys: expected T[:KEY][,...] (T seconds under 1000000, KEY a character of code page "
+          "865, space, enter, esc, tab, backspace, f1 to f12 or ctrl-break), got '" +
           keys + "'");
     if (!options.headless) return fail("--keys works only with --headless");
     options.keys = std::move(*script);
   }
   if (recordFromOption->count() > 0) {
     const auto from = ParseSeconds(recordFrom);
-    if (!from) return fail("--record-from: expected seconds (0 or more), got '" + recordFrom + "'");
+    if (!from)
+      return fail("--record-from: expected seconds from 0 to under 1000000, got '" + recordFrom +
+                  "'");
     if (!options.record) return fail("--record-from works only with --record");
     options.recordFrom = *from;
   }

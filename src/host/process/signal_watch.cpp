@@ -25,8 +25,9 @@ SignalWatch::SignalWatch() {
     struct sigaction action {};
     action.sa_handler = kSignals[i] == SIGPIPE ? SIG_IGN : NoteSignal;
     sigemptyset(&action.sa_mask);
-    // Blocking calls that sleep (poll, select, nanosleep) still return early with EINTR.
-    action.sa_flags = SA_RESTART;
+    // No restart: a call that blocks (a write to a pipe nobody reads, poll, nanosleep) returns
+    // early with EINTR, so that the signal is answered.
+    action.sa_flags = 0;
     if (sigaction(kSignals[i], &action, &old_[i]) != 0) {
       const int error = errno;
       while (i-- > 0) sigaction(kSignals[i], &old_[i], nullptr);

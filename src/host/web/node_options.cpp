@@ -64,13 +64,18 @@ NodeParseResult ParseNodeCommandLine(int argc, const char* const* argv) {
         return Fail("--start-time: expected HH:MM:SS[.hh], got '" + text + "'");
     } else if (name == "--keys") {
       auto script = ParseKeyScript(text);
-      if (!script) return Fail("--keys: expected T[:KEY][,...], got '" + text + "'");
+      if (!script)
+        return Fail(
+            "--keys: expected T[:KEY][,...] (T seconds under 1000000, KEY a character of code page "
+            "865, space, enter, esc, tab, backspace, f1 to f12 or ctrl-break), got '" +
+            text + "'");
       options.run.keys = std::move(*script);
     } else if (name == "--record") {
       options.run.record = text;
     } else if (name == "--record-from") {
       const auto from = ParseSeconds(text);
-      if (!from) return Fail("--record-from: expected seconds (0 or more), got '" + text + "'");
+      if (!from)
+        return Fail("--record-from: expected seconds from 0 to under 1000000, got '" + text + "'");
       options.run.recordFrom = *from;
       recordFromGiven = true;
     } else {
