@@ -99,6 +99,18 @@ const char* OpenFailure(int error) {
   }
 }
 
+bool AllNul(const char* bytes, size_t count) {
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + sizeof any <= count; i += sizeof any) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  for (; i < count; ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return any == 0;
+}
+
 bool IsRegularFile(int fd) {
   struct stat st {};
   return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -124,6 +136,13 @@ bool TextFile::Fill() {
   if (data < 0 && errno == ENXIO) {
     struct stat st {};
     if (::fstat(fd_.get(), &st) == 0 && st.st_size > offset_) skipTo = st.st_size;
+  } else if (data < 0 && errno == EINVAL) {
+    // No holes to be found here (the web builds): a large file without a block on disk is one
+    // hole. (A small one may keep its bytes beside its inode and show no block.)
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) == 0 && st.st_blocks == 0 &&
+        st.st_size > static_cast<off_t>(kLargestChunk) && st.st_size > offset_)
+      skipTo = st.st_size;
   }
   if (skipTo > offset_) {
     buffer_[0] = '\0';
@@ -131,10 +150,14 @@ bool TextFile::Fill() {
     offset_ = skipTo;
     return true;
   }
-  ssize_t count = 0;
-  do {
-    count = ::pread(fd_.get(), buffer_.data(), buffer_.size(), offset_);
-  } while (count < 0 && errno == EINTR);
+  // A seek and a read, not pread: the web builds' pread takes only the low 32 bits of the offset.
+  ssize_t count = -1;
+  if (::lseek(fd_.get(), offset_, SEEK_SET) == offset_) {
+    if (buffer_.size() < chunk_) buffer_.resize(chunk_);
+    do {
+      count = ::read(fd_.get(), buffer_.data(), chunk_);
+    } while (count < 0 && errno == EINTR);
+  }
   if (count < 0) {
     throw MakeErrorStop("Device I/O error", "drive C: could not read " + hostPath_.string() + ": " +
                                                 std::strerror(errno));
@@ -143,8 +166,16 @@ bool TextFile::Fill() {
     atEof_ = true;
     return false;
   }
-  end_ = static_cast<size_t>(count);
   offset_ += count;
+  // Where holes can't be found (the web builds), a run of NUL bytes reads as one NUL too, in
+  // ever larger chunks, so that a sparse file costs little more than its data.
+  if (AllNul(buffer_.data(), static_cast<size_t>(count))) {
+    end_ = 1;
+    chunk_ = std::min(chunk_ * 2, kLargestChunk);
+    return true;
+  }
+  end_ = static_cast<size_t>(count);
+  chunk_ = kChunk;
   return true;
 }
 
