@@ -89,12 +89,13 @@ class Checker {
   explicit Checker(const fs::path& driveC) : driveC_(driveC), drive_(DriveIdentities(driveC)) {}
 
   std::string Check(const std::vector<Output>& outputs) {
+    for (const Output& output : outputs) *output.path = Followed(*output.path);
+    if (std::string problem = CheckApart(outputs); !problem.empty()) return problem;
     for (const Output& output : outputs) {
-      *output.path = Followed(*output.path);
       std::string problem = output.folder ? CheckFolder(output) : CheckFile(output);
       if (!problem.empty()) return problem;
     }
-    return CheckApart(outputs);
+    return {};
   }
 
  private:
