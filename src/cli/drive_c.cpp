@@ -15,8 +15,7 @@ fs::path DefaultDriveC() {
   return fs::is_directory(built, ec) && !fs::is_directory(installed, ec) ? built : installed;
 }
 
-std::string DriveCProblem(const fs::path& driveC, Options& options,
-                          const std::vector<Output>& extra) {
+std::string DriveCProblem(const fs::path& driveC, Options& options) {
   std::error_code ec;
   if (!fs::is_directory(driveC, ec)) {
     const bool exists = fs::exists(driveC, ec);
@@ -26,7 +25,7 @@ std::string DriveCProblem(const fs::path& driveC, Options& options,
   std::vector<Output> outputs;
   if (options.record) outputs.push_back({"--record", &*options.record});
   if (options.frames) outputs.push_back({"--frames", &*options.frames, true});
-  outputs.insert(outputs.end(), extra.begin(), extra.end());
+  if (options.frameHashes) outputs.push_back({"--frame-hashes", &*options.frameHashes});
   return OutputsProblem(driveC, outputs);
 }
 

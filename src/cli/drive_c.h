@@ -15,11 +15,9 @@ namespace tolmerak {
 std::filesystem::path DefaultDriveC();
 
 // What stands in the way of a run on drive C `driveC` with `options`, as one line for standard
-// error: the drive is no folder, or an output (--record, --frames and the `extra` ones of a
-// build) may not be written where it is named (see OutputsProblem; it would overwrite the files
-// the demo lists, for one). Empty when nothing does; the outputs' paths are then the ones to
-// write.
-std::string DriveCProblem(const std::filesystem::path& driveC, Options& options,
-                          const std::vector<Output>& extra = {});
+// error: the drive is no folder, or an output (--record, --frames, --frame-hashes) may not be
+// written where it is named (see OutputsProblem; it would overwrite the files the demo lists, for
+// one). Empty when nothing does; the outputs' paths are then the ones to write.
+std::string DriveCProblem(const std::filesystem::path& driveC, Options& options);
 
 }  // namespace tolmerak

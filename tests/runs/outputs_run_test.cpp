@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,7 +115,9 @@ TEST(Outputs, EachCaseEndsAsItShouldAndLeavesEveryFileWhole) {
   const std::string breakAt3 = "3:ctrl-break";
   const Case cases[] = {
       {"standard output closed: the console text goes nowhere, not into the GIF", Nothing,
-       [&](Place& p) { return std::vector<std::string>{"--keys", breakAt3, "--record", p.Path("c1.gif")}; },
+       [&](Place& p) {
+         return std::vector<std::string>{"--keys", breakAt3, "--record", p.Path("c1.gif")};
+       },
        0, nullptr,
        [](Place& p) {
          EXPECT_TRUE(testing::ReadGif(p / "c1.gif"));
@@ -121,42 +125,55 @@ TEST(Outputs, EachCaseEndsAsItShouldAndLeavesEveryFileWhole) {
        },
        StandardOutput::kClosed},
       {"standard output closed: nor into frames.tsv", Nothing,
-       [&](Place& p) { return std::vector<std::string>{"--keys", breakAt3, "--frames", p.Path("d")}; },
+       [&](Place& p) {
+         return std::vector<std::string>{"--keys", breakAt3, "--frames", p.Path("d")};
+       },
        0, nullptr, [](Place& p) { ExpectWholeFrames(p / "d", "d"); }, StandardOutput::kClosed},
       {"standard error closed: the GIF is whole", Nothing,
-       [&](Place& p) { return std::vector<std::string>{"--keys", breakAt3, "--record", p.Path("e.gif")}; },
+       [&](Place& p) {
+         return std::vector<std::string>{"--keys", breakAt3, "--record", p.Path("e.gif")};
+       },
        0, nullptr, [](Place& p) { EXPECT_TRUE(testing::ReadGif(p / "e.gif")); },
        StandardOutput::kErrorClosed},
       {"a hard link to a drive file as --record",
        [](Place& p) { fs::create_hard_link(p.drive / "AUTOEXEC.BAT", p / "out.gif"); },
-       [](Place& p) { return std::vector<std::string>{"--record", p.Path("out.gif")}; }, 2,
-       "is a file of drive C"},
+       [](Place& p) {
+         return std::vector<std::string>{"--record", p.Path("out.gif")};
+       },
+       2, "is a file of drive C"},
       {"frames.tsv in the frames folder a link to CONFIG.SYS",
        [](Place& p) {
          fs::create_directory(p / "fr");
          fs::create_symlink("../c/CONFIG.SYS", p / "fr" / "frames.tsv");
        },
-       [](Place& p) { return std::vector<std::string>{"--frames", p.Path("fr")}; }, 2,
-       "is a file of drive C"},
+       [](Place& p) {
+         return std::vector<std::string>{"--frames", p.Path("fr")};
+       },
+       2, "is a file of drive C"},
       {"000001.png in the frames folder a link to AUTOEXEC.BAT",
        [](Place& p) {
          fs::create_directory(p / "fr");
          fs::create_symlink("../c/AUTOEXEC.BAT", p / "fr" / "000001.png");
        },
-       [](Place& p) { return std::vector<std::string>{"--frames", p.Path("fr")}; }, 2,
-       "is a file of drive C"},
+       [](Place& p) {
+         return std::vector<std::string>{"--frames", p.Path("fr")};
+       },
+       2, "is a file of drive C"},
       {"000001.png in the frames folder a link elsewhere",
        [](Place& p) {
          p.folder.Write("elsewhere", "mine");
          fs::create_directory(p / "fr");
          fs::create_symlink("../elsewhere", p / "fr" / "000001.png");
        },
-       [](Place& p) { return std::vector<std::string>{"--frames", p.Path("fr")}; }, 2,
-       "is a symbolic link, not an earlier run's frame"},
+       [](Place& p) {
+         return std::vector<std::string>{"--frames", p.Path("fr")};
+       },
+       2, "is a symbolic link, not an earlier run's frame"},
       {"a refused run leaves an earlier run's frames as they were",
        [](Place& p) { p.EarlierFrames("old", 12); },
        [](Place& p) {
-         return std::vector<std::string>{"--frames", p.Path("old"), "--record", "/nonexistent/x.gif"};
+         return std::vector<std::string>{"--frames", p.Path("old"), "--record",
+                                         "/nonexistent/x.gif"};
        },
        2, "no such folder /nonexistent"},
       {"a refused run creates no --frames folder", Nothing,
@@ -167,7 +184,9 @@ TEST(Outputs, EachCaseEndsAsItShouldAndLeavesEveryFileWhole) {
        2, "no such folder /nonexistent"},
       {"a shorter run into an earlier run's folder leaves only its own frames",
        [](Place& p) { p.EarlierFrames("old", 40); },
-       [&](Place& p) { return std::vector<std::string>{"--keys", breakAt3, "--frames", p.Path("old")}; },
+       [&](Place& p) {
+         return std::vector<std::string>{"--keys", breakAt3, "--frames", p.Path("old")};
+       },
        0, nullptr,
        [](Place& p) {
          ExpectWholeFrames(p / "old", "old");
@@ -175,37 +194,51 @@ TEST(Outputs, EachCaseEndsAsItShouldAndLeavesEveryFileWhole) {
        }},
       {"a frames folder that holds something else",
        [](Place& p) { p.folder.Write("fr/notes.txt", "keep me"); },
-       [](Place& p) { return std::vector<std::string>{"--frames", p.Path("fr")}; }, 2,
-       "holds notes.txt, not only an earlier run's frames"},
+       [](Place& p) {
+         return std::vector<std::string>{"--frames", p.Path("fr")};
+       },
+       2, "holds notes.txt, not only an earlier run's frames"},
       {"--record as the frames folder's index", Nothing,
        [](Place& p) {
-         return std::vector<std::string>{"--frames", p.Path("d"), "--record", p.Path("d/frames.tsv")};
+         return std::vector<std::string>{"--frames", p.Path("d"), "--record",
+                                         p.Path("d/frames.tsv")};
        },
        2, "is inside the --frames folder"},
       {"--record as one of the frames", Nothing,
        [](Place& p) {
-         return std::vector<std::string>{"--frames", p.Path("d"), "--record", p.Path("d/000002.png")};
+         return std::vector<std::string>{"--frames", p.Path("d"), "--record",
+                                         p.Path("d/000002.png")};
        },
        2, "is inside the --frames folder"},
       {"--record and --frames on one path", Nothing,
-       [](Place& p) { return std::vector<std::string>{"--frames", p.Path("x"), "--record", p.Path("x")}; },
+       [](Place& p) {
+         return std::vector<std::string>{"--frames", p.Path("x"), "--record", p.Path("x")};
+       },
        2, "name the same path"},
       {"--record /dev/stdout, standard output a file", Nothing,
-       [](Place&) { return std::vector<std::string>{"--record", "/dev/stdout"}; }, 2,
-       "is the program's standard output"},
+       [](Place&) {
+         return std::vector<std::string>{"--record", "/dev/stdout"};
+       },
+       2, "is the program's standard output"},
       {"a FIFO as --record", [](Place& p) { ASSERT_EQ(::mkfifo((p / "ff").c_str(), 0600), 0); },
-       [](Place& p) { return std::vector<std::string>{"--record", p.Path("ff")}; }, 2,
-       "is a FIFO; name a regular file or a new one"},
+       [](Place& p) {
+         return std::vector<std::string>{"--record", p.Path("ff")};
+       },
+       2, "is a FIFO; name a regular file or a new one"},
       {"a FIFO named 000002.png in the frames folder",
        [](Place& p) {
          fs::create_directory(p / "fr");
          ASSERT_EQ(::mkfifo((p / "fr" / "000002.png").c_str(), 0600), 0);
        },
-       [](Place& p) { return std::vector<std::string>{"--frames", p.Path("fr")}; }, 2,
-       "is a FIFO, not an earlier run's frame"},
+       [](Place& p) {
+         return std::vector<std::string>{"--frames", p.Path("fr")};
+       },
+       2, "is a FIFO, not an earlier run's frame"},
       {"a device as --record", Nothing,
-       [](Place&) { return std::vector<std::string>{"--record", "/dev/null"}; }, 2,
-       "/dev/null is a device"},
+       [](Place&) {
+         return std::vector<std::string>{"--record", "/dev/null"};
+       },
+       2, "/dev/null is a device"},
       {"a socket as --record",
        [](Place& p) {
          const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -217,19 +250,25 @@ TEST(Outputs, EachCaseEndsAsItShouldAndLeavesEveryFileWhole) {
          ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
          ::close(fd);
        },
-       [](Place& p) { return std::vector<std::string>{"--record", p.Path("sock")}; }, 2,
-       "is a socket"},
+       [](Place& p) {
+         return std::vector<std::string>{"--record", p.Path("sock")};
+       },
+       2, "is a socket"},
       {"a link that leads nowhere as --record",
        [](Place& p) { fs::create_symlink("nowhere", p / "dangling.gif"); },
-       [](Place& p) { return std::vector<std::string>{"--record", p.Path("dangling.gif")}; }, 2,
-       "is a symbolic link to no file"},
+       [](Place& p) {
+         return std::vector<std::string>{"--record", p.Path("dangling.gif")};
+       },
+       2, "is a symbolic link to no file"},
       {"a link to a recording: the recording is replaced, the link stays",
        [](Place& p) {
          p.folder.Write("real.gif", "earlier");
          fs::create_symlink("real.gif", p / "link.gif");
          fs::create_hard_link(p / "real.gif", p / "other-name");
        },
-       [&](Place& p) { return std::vector<std::string>{"--keys", breakAt3, "--record", p.Path("link.gif")}; },
+       [&](Place& p) {
+         return std::vector<std::string>{"--keys", breakAt3, "--record", p.Path("link.gif")};
+       },
        0, nullptr,
        [](Place& p) {
          EXPECT_TRUE(fs::is_symlink(p / "link.gif"));
@@ -237,7 +276,9 @@ TEST(Outputs, EachCaseEndsAsItShouldAndLeavesEveryFileWhole) {
          EXPECT_EQ(Slurp(p / "other-name"), "earlier");  // a hard link is never written through
        }},
       {"--record beside drive C is fine", Nothing,
-       [&](Place& p) { return std::vector<std::string>{"--keys", breakAt3, "--record", p.Path("c.gif")}; },
+       [&](Place& p) {
+         return std::vector<std::string>{"--keys", breakAt3, "--record", p.Path("c.gif")};
+       },
        0, nullptr, [](Place& p) { EXPECT_TRUE(testing::ReadGif(p / "c.gif")); }},
   };
   for (const Case& c : cases) {
@@ -278,10 +319,12 @@ TEST(Outputs, AFullDiskKeepsTheEarlierRecording) {
   Outcome o;
   {
     const testing::FileSizeLimit full(256 * 1024);
-    o = RunProgram({"--drive-c", place.drive.string(), "--record", place.Path("x.gif")}, logs.path());
+    o = RunProgram({"--drive-c", place.drive.string(), "--record", place.Path("x.gif")},
+                   logs.path());
   }
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "tolmerak: cannot write " + place.Path("x.gif") + ": " + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(o.err,
+            "tolmerak: cannot write " + place.Path("x.gif") + ": " + std::strerror(EFBIG) + "\n");
   EXPECT_EQ(Slurp(place / "x.gif"), "earlier");
   EXPECT_EQ(std::distance(fs::directory_iterator(place.folder.path()), {}), 2);  // c and x.gif
 }
@@ -291,8 +334,9 @@ TEST(Outputs, TwoRunsIntoOneFileLeaveAWholeFile) {
   Place place;
   TempFolder logsA, logsB;
   Outcome a, b;
-  const std::vector<std::string> args = {"--drive-c", place.drive.string(), "--keys", "8:ctrl-break",
-                                         "--record", place.Path("both.gif")};
+  const std::vector<std::string> args = {"--drive-c", place.drive.string(),
+                                         "--keys",    "8:ctrl-break",
+                                         "--record",  place.Path("both.gif")};
   std::thread first([&] { a = RunProgram(args, logsA.path()); });
   b = RunProgram(args, logsB.path());
   first.join();
@@ -310,9 +354,9 @@ TEST(Outputs, DriveCThroughABindMountIsStillDriveC) {
     GTEST_SKIP() << "no bind mounts here: " << std::strerror(errno);
   TempFolder logs;
   const auto driveBefore = Listing(place.drive);
-  const Outcome o = RunProgram({"--drive-c", place.drive.string(), "--record",
-                                place.Path("mounted/AUTOEXEC.BAT")},
-                               logs.path());
+  const Outcome o = RunProgram(
+      {"--drive-c", place.drive.string(), "--record", place.Path("mounted/AUTOEXEC.BAT")},
+      logs.path());
   const Outcome inside = RunProgram(
       {"--drive-c", place.drive.string(), "--frames", place.Path("mounted/frames")}, logs.path());
   ::umount((place / "mounted").c_str());
@@ -321,6 +365,153 @@ TEST(Outputs, DriveCThroughABindMountIsStillDriveC) {
   EXPECT_EQ(inside.status, 2);
   EXPECT_NE(inside.err.find("is inside drive C"), std::string::npos) << inside.err;
   EXPECT_EQ(Listing(place.drive), driveBefore);
+}
+
+}  // namespace
+}  // namespace tolmerak
+
+namespace tolmerak {
+namespace {
+
+// The program started with `args` as they are (no --headless added), `display` as DISPLAY, and
+// standard output on `out`; SIGTERM sent after `signalAfter` unless it has ended by then. The
+// exit status (128 + the signal if one ended it) and the seconds from the signal to the end, or
+// from the start where no signal was sent.
+struct Ended {
+  int status = -1;
+  double seconds = 0;
+  std::string err;
+};
+
+Ended RunUntil(const std::vector<std::string>& args, const std::string& display, int out,
+               std::optional<std::chrono::milliseconds> signalAfter, const fs::path& logs) {
+  std::vector<std::string> argv = {TOLMERAK_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
+        !entry.starts_with("SDL_VIDEODRIVER="))
+      env.push_back(entry);
+  }
+  env.push_back("DISPLAY=" + display);
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  const std::string err = (logs / "stderr").string();
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const auto start = Clock::now();
+  const int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  Ended ended;
+  if (rc != 0) {
+    ADD_FAILURE() << "could not start the program";
+    return ended;
+  }
+  int wstatus = 0;
+  auto from = start;
+  bool reaped = false;
+  if (signalAfter) {
+    while (!(reaped = ::waitpid(pid, &wstatus, WNOHANG) == pid) &&
+           Clock::now() - start < *signalAfter)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!reaped) {
+      from = Clock::now();
+      ::kill(pid, SIGTERM);
+    }
+  }
+  // Nothing may take longer than this; a program still there is stopped for good.
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (!reaped && !(reaped = ::waitpid(pid, &wstatus, WNOHANG) == pid)) {
+    if (Clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wstatus, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ended.seconds = std::chrono::duration<double>(Clock::now() - from).count();
+  ended.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  ended.err = Slurp(err);
+  return ended;
+}
+
+// An X server that takes connections and never answers, on an abstract socket (as Xlib tries
+// first) of a display number nobody uses.
+struct SilentXServer {
+  int fd = -1;
+  std::string display;
+
+  SilentXServer() {
+    for (int number = 97; number < 200 && display.empty(); ++number) {
+      fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+      std::memcpy(address.sun_path + 1, path.data(), path.size());
+      const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+      if (!fs::exists(path) && ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+          ::listen(fd, 8) == 0) {
+        display = ":" + std::to_string(number);
+      } else {
+        ::close(fd);
+        fd = -1;
+      }
+    }
+  }
+  ~SilentXServer() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Start-up can't hang: an X server that never answers is no display within its time-out, and
+// SIGTERM ends the wait for it at once.
+TEST(StartUp, AnXServerThatNeverAnswersIsNoDisplay) {
+  const SilentXServer server;
+  ASSERT_FALSE(server.display.empty());
+  TempFolder logs;
+  const int out = ::open((logs / "stdout").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const Ended waited = RunUntil({}, server.display, out, std::nullopt, logs.path());
+  EXPECT_EQ(waited.status, 2);
+  EXPECT_LT(waited.seconds, 6.0);
+  EXPECT_EQ(waited.err, "tolmerak: no display: the X display " + server.display +
+                            " does not answer; run with --headless --record FILE.gif or "
+                            "--headless --frames DIR\n");
+  const Ended signalled =
+      RunUntil({}, server.display, out, std::chrono::milliseconds(500), logs.path());
+  EXPECT_EQ(signalled.status, 128 + SIGTERM);
+  EXPECT_LT(signalled.seconds, 2.0);
+  ::close(out);
+}
+
+// Standard output a pipe that is full and never read: the break's text can't be written, and
+// SIGTERM still ends the run at once, cleanly.
+TEST(StartUp, AReaderThatNeverReadsDoesNotHoldTheRun) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+  const std::string filler(4096, 'x');
+  while (::write(ends[1], filler.data(), filler.size()) > 0) {
+  }
+  ::fcntl(ends[1], F_SETFL, 0);  // the program's writes block
+  Place place;
+  TempFolder logs;
+  const Ended ended =
+      RunUntil({"--headless", "--start-time", "12:00:00", "--drive-c", place.drive.string(),
+                "--keys", "1:ctrl-break", "--record", place.Path("held.gif")},
+               "", ends[1], std::chrono::milliseconds(1500), logs.path());
+  ::close(ends[0]);
+  ::close(ends[1]);
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_LT(ended.seconds, 2.0);
+  EXPECT_TRUE(testing::ReadGif(place / "held.gif"));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "capture/capture.h"
 #include "host/process/signal_watch.h"
 #include "host/process/terminal_keys.h"
 #include "host/window/display_probe.h"
@@ -96,7 +95,7 @@ struct WindowHost::Impl {
   // Made once the window is up: until then a signal ends the process at once, as by default,
   // whatever SDL or the display is waiting for (no file is open yet).
   std::optional<SignalWatch> signals;
-  std::filesystem::path captureDir;
+  std::function<void(const Picture&)> screenshot;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   Nanos lastPump{-kPumpInterval};
   std::deque<InputEvent> pending;
@@ -112,7 +111,7 @@ struct WindowHost::Impl {
   Palette palette{};
 };
 
-WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captureDir) {
+WindowHost::Impl::Impl(const WindowOptions& options) : screenshot(options.screenshot) {
   const bool x11 = HasEnv("DISPLAY");
   const bool wayland = HasEnv("WAYLAND_DISPLAY");
   if (!HasEnv("SDL_VIDEODRIVER")) {
@@ -349,14 +348,7 @@ void WindowHost::Impl::ToggleFullscreen() {
 }
 
 void WindowHost::Impl::SaveShot() {
-  if (!havePicture) return;
-  try {
-    const std::filesystem::path file =
-        SaveScreenshot(Picture{mode, width, height, pixels, &palette}, captureDir);
-    std::fprintf(stderr, "tolmerak: screenshot saved as %s\n", file.string().c_str());
-  } catch (const CaptureError& error) {
-    std::fprintf(stderr, "tolmerak: %s\n", error.what());
-  }
+  if (havePicture && screenshot) screenshot(Picture{mode, width, height, pixels, &palette});
 }
 
 WindowHost::WindowHost(const WindowOptions& options) : impl_(std::make_unique<Impl>(options)) {}
