@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -19,12 +20,16 @@ namespace {
 constexpr std::string_view kTemporaryMark = ".tolmerak-";
 constexpr size_t kRandomLength = 6;
 
-// The permissions a new file gets: what the umask leaves of rw-rw-rw-. The umask can only be read
-// by setting it; it is put back at once.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return 0666 & ~mask;
+// Six letters or digits for a temporary name.
+std::string RandomLetters() {
+  constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  uint64_t bits = (static_cast<uint64_t>(random()) << 32) | random();
+  std::string letters;
+  for (size_t i = 0; i < kRandomLength; ++i, bits /= kLetters.size())
+    letters.push_back(kLetters[bits % kLetters.size()]);
+  return letters;
 }
 
 }  // namespace
@@ -61,14 +66,23 @@ ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(t
   std::string name(1, '.');
   name += target_.filename().string();
   name += kTemporaryMark;
-  std::string pattern = (target_.parent_path() / name).string();
-  pattern.append(kRandomLength, 'X');
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) throw CaptureFailure("write", target_, errno);
-  temporary_ = pattern;
+  // Made new, never opened if there (a link planted under the name), with the permissions the
+  // umask leaves of rw-rw-rw-, as any new file.
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    temporary_ = target_.parent_path() / (name + RandomLetters());
+    fd = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    const int error = errno;
+    temporary_.clear();
+    throw CaptureFailure("write", target_, error);
+  }
+  // A file replaced keeps its permissions.
   struct stat earlier {};
-  const bool replaces = ::stat(target_.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode);
-  ::fchmod(fd, replaces ? earlier.st_mode & 07777 : NewFileMode());
+  if (::stat(target_.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode))
+    ::fchmod(fd, earlier.st_mode & 07777);
   file_.reset(::fdopen(fd, "w+b"));
   if (!file_) {
     const int error = errno;
