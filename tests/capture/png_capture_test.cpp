@@ -95,6 +95,12 @@ TEST(SaveScreenshot, TakesTheNumberAfterTheHighestAndNeverOverwrites) {
   std::ofstream(shots / "other-0100.png") << "not a screenshot";
   EXPECT_EQ(SaveScreenshot(picture.View(), shots), shots / "tolmerak-0008.png");
   EXPECT_EQ(ReadText(shots / "tolmerak-0007.png"), "keep");
+
+  // A number no next one can follow is not the program's: the count goes on from its own.
+  std::ofstream(shots / "tolmerak-9223372036854775807.png") << "keep";
+  std::ofstream(shots / "tolmerak-99999999999999999999.png") << "keep";
+  EXPECT_EQ(SaveScreenshot(picture.View(), shots), shots / "tolmerak-0009.png");
+  EXPECT_EQ(ReadText(shots / "tolmerak-9223372036854775807.png"), "keep");
 }
 
 TEST(SaveScreenshot, FolderThatCannotBeMadeIsNamed) {
