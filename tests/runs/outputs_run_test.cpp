@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -512,6 +514,65 @@ TEST(StartUp, AReaderThatNeverReadsDoesNotHoldTheRun) {
   EXPECT_EQ(ended.status, 0);
   EXPECT_LT(ended.seconds, 2.0);
   EXPECT_TRUE(testing::ReadGif(place / "held.gif"));
+}
+
+}  // namespace
+}  // namespace tolmerak
+
+namespace tolmerak {
+namespace {
+
+// Started in the background of a terminal, the program can't read a key there: after a break it
+// doesn't ask for one, and ends.
+TEST(StartUp, InTheBackgroundOfATerminalABreakDoesNotAskForAKey) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A session of its own with the terminal, and the program in a group that is not in front.
+    ::setsid();
+    const int tty = ::open(slave.c_str(), O_RDWR);
+    if (tty < 0) ::_exit(120);
+    ::dup2(tty, 0);
+    ::dup2(tty, 1);
+    ::dup2(tty, 2);
+    // The session's leader stays in front and waits; the program runs in a group of its own.
+    const pid_t program = ::fork();
+    if (program < 0) ::_exit(122);
+    if (program > 0) {
+      int programStatus = 0;
+      ::waitpid(program, &programStatus, 0);
+      ::_exit(WIFEXITED(programStatus) ? WEXITSTATUS(programStatus) : 123);
+    }
+    ::setpgid(0, 0);
+    ::execl(TOLMERAK_BINARY, TOLMERAK_BINARY, "--headless", "--start-time", "12:00:00", "--keys",
+            "1:ctrl-break", static_cast<char*>(nullptr));
+    ::_exit(121);
+  }
+  std::string seen;
+  int status = 0;
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (::waitpid(pid, &status, WNOHANG) == 0 && Clock::now() < deadline) {
+    char buffer[256];
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 10) > 0) {
+      const ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got > 0) seen.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  if (Clock::now() >= deadline) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(seen.find("*Break*"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("Hit any key"), std::string::npos) << seen;
 }
 
 }  // namespace
