@@ -473,10 +473,10 @@ TEST_F(ProgramOnX, WithStandardOutputClosedTheBreakLeavesTheWindowWorking) {
   WindowRun run(server_.Name(), {"--scaling", "nearest"}, temp_.path(), true);
   const Window window = client_->FindWindow();
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(Type("ctrl+c", window));
+  ASSERT_TRUE(TypeUntil("ctrl+c", window, [&] { return Shows(window, "*Break*", 0ms); }));
   ASSERT_TRUE(Shows(window, "Hit any key to return to system"));
   ASSERT_TRUE(run.Running());
-  ASSERT_TRUE(Type("space", window));
+  ASSERT_TRUE(TypeUntil("space", window, [&] { return !run.Running(); }));
   EXPECT_EQ(run.Wait(), 0);
   EXPECT_EQ(run.Err(), "");
 }
