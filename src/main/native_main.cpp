@@ -7,6 +7,7 @@
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
 #include "cli/run_on_host.h"
+#include "cli/standard_streams.h"
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
 #include "host/terminal/terminal_host.h"
@@ -40,6 +41,7 @@ std::function<void(const Picture&)> ScreenshotsInto(std::filesystem::path dir) {
 }  // namespace
 
 int NativeMain(int argc, char** argv, const MakeObservers& observers) {
+  if (!OpenStandardStreams()) return 2;
   ParseResult parsed = ParseCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitStatus;
   Options& options = *parsed.options;
