@@ -143,7 +143,8 @@ test('the visitor\'s files are listed and used; without CONFIG.SYS the demo stop
   const box = () => keyed.page.evaluate(() => {
     const shown = document.getElementById('screen').getBoundingClientRect();
     const room = document.querySelector('main').getBoundingClientRect();
-    const width = Math.min(room.width, (room.height * 4) / 3);
+    // Inside the room for the focus ring, 3 pixels each side.
+    const width = Math.min(room.width - 6, ((room.height - 6) * 4) / 3);
     return { shown: [shown.width, shown.height, shown.x + shown.width / 2, shown.y + shown.height / 2],
              fits: [width, (width * 3) / 4, room.x + room.width / 2, room.y + room.height / 2] };
   });
@@ -235,7 +236,8 @@ test('the canvas is shown 4:3, as large as fits above the controls, a canvas pix
     });
     const what = `${viewport.width}x${viewport.height}: ${JSON.stringify(shape)}`;
     assert.ok(Math.abs(shape.width / shape.height - 4 / 3) < 0.01, what);
-    const fits = Math.min(viewport.width, (shape.room * 4) / 3);
+    // A ring of 3 pixels around it shows when it has the focus.
+    const fits = Math.min(viewport.width - 6, ((shape.room - 6) * 4) / 3);
     assert.ok(Math.abs(shape.width - fits) < 1, what);
     assert.deepEqual(shape.picture, [320, 200], what);
     assert.ok(Math.abs(shape.own[0] - shape.width) <= 1 && Math.abs(shape.own[1] - shape.height) <= 1, what);

@@ -147,8 +147,8 @@ void WebHost::WaitUntil(Nanos until) {
       const bool wasBehind = behind_;
       behind_ = page - until > kBehind;
       if (behind_ && emscripten_get_now() - wokeAt_ > kCatchUpMillis) {
-        // This wake has caught up long enough: show how far it got, and let the page breathe.
-        shown_.Draw();
+        // This wake has caught up long enough: the page has its turn. The picture stays the last
+        // one drawn until the PC has caught up: then it is that moment's.
         SleepOnPage(0, 1);
         wokeAt_ = emscripten_get_now();
         TakeRedraw();
