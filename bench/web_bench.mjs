@@ -56,8 +56,6 @@ const nativeEnd = decodeGifLength(nativeGif);
 function decodeGifLength(bytes) {
   return decodeGif(bytes).delays / 100;
 }
-  return total / 100;
-}
 
 // The same site without the program: the idle page to subtract.
 const idleSite = join(work, 'idle');

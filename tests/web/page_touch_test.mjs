@@ -328,3 +328,22 @@ test('at DPR 1, 2 and 3 and three sizes, pixels are whole blocks, their edges bl
     }
   }
 });
+
+test('while the program loads the page says so; the picture shows when it has the keys', async () => {
+  const context = await browser.newContext({ viewport: { width: 960, height: 760 } });
+  // The program held back until the loading line has been seen.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await context.route('**/tolmerak.wasm', async (route) => { await held; await route.continue(); });
+  const { page } = await openPage(context, `${origin}/?start=12:00:00`);
+  await page.waitForSelector('#loading', { state: 'visible' });
+  assert.equal(await page.locator('#loading').textContent(), 'Loading the demo…');
+  release();
+  await waitForPicture(page, native.frame(2));
+  assert.equal(await page.locator('#loading').isVisible(), false);
+  const ring = () => page.evaluate(() => getComputedStyle(document.getElementById('screen')).outlineStyle);
+  assert.equal(await ring(), 'solid');
+  await page.focus('#restart');
+  assert.equal(await ring(), 'none');
+  await context.close();
+});

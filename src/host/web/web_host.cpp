@@ -209,6 +209,9 @@ std::optional<InputEvent> WebHost::NextEvent() {
 }
 
 void WebHost::WaitForAnyKey() {
+  // The stop's text stands on the picture, even when the stop came while catching up.
+  behind_ = false;
+  shown_.Draw();
   DropPageKeys();
   for (;;) {
     TakeRequests();

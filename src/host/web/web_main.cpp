@@ -86,12 +86,13 @@ void RunOnce(const RunSettings& settings, PagePicture& shown) {
   };
   // A run from now starts on a whole hundredth, so that ?start= can give it again.
   constexpr Nanos kHundredth = std::chrono::milliseconds(10);
-  const Nanos startTime =
-      settings.startTime.value_or(LocalTimeOfDay() / kHundredth * kHundredth);
+  const Nanos startTime = settings.startTime.value_or(LocalTimeOfDay() / kHundredth * kHundredth);
   ShowRunStart(startTime);
   ShowRunState("running");
-  RunOnHost(host, capture, startTime,
-            VisitorGaveFiles() ? kVisitorDrive : kSampleDrive, {print, LogLine, true});
+  RunOnHost(host, capture, startTime, VisitorGaveFiles() ? kVisitorDrive : kSampleDrive,
+            {print, LogLine, true});
+  // The last picture, even when the run ended while catching up.
+  shown.Draw();
   ShowRunState("ended", consoleText);
 }
 

@@ -60,7 +60,10 @@
   }
 
   document.getElementById('copy-link').onclick = async () => {
-    if (!t.runStart) return;
+    if (!t.runStart) {
+      statusLine.textContent = 'No run yet to link to';
+      return;
+    }
     const link = runLink();
     t.copiedLink = link;
     const copied = await copy(link);
@@ -68,7 +71,10 @@
   };
 
   document.getElementById('screenshot').onclick = () => {
-    if (!t.picture) return;
+    if (!t.picture) {
+      statusLine.textContent = 'No picture yet';
+      return;
+    }
     t.picture.toBlob((blob) => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
