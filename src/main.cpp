@@ -9,6 +9,7 @@
 #include "cli/drive_c.h"
 #include "cli/observers.h"
 #include "cli/run_on_host.h"
+#include "cli/unix_text_note.h"
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
 #include "host/window/window_host.h"
@@ -65,6 +66,7 @@ int Main(int argc, char** argv) {
 
   // The window is a console of its own; without one, someone must be at the terminal.
   const bool attended = !options.headless || ConsoleIsTerminal();
+  NoteUnixText(driveC, LogLine);
   return RunOnHost(*host, capture, timeOfDay, driveC, {PrintConsole, LogLine, attended});
 }
 
