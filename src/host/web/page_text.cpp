@@ -17,7 +17,9 @@ namespace {
 constexpr int kLineEnds = 1;
 constexpr int kUtf8 = 2;
 
-UnixText FromBits(int bits) { return {.lineEnds = (bits & kLineEnds) != 0, .utf8 = (bits & kUtf8) != 0}; }
+UnixText FromBits(int bits) {
+  return {.lineEnds = (bits & kLineEnds) != 0, .utf8 = (bits & kUtf8) != 0};
+}
 
 char* Copied(std::string_view bytes) {
   char* copy = static_cast<char*>(std::malloc(bytes.size() + 1));

@@ -62,12 +62,13 @@
 
   const listedName = (name) => kListed.find((n) => n === name.toUpperCase());
 
-  // Of `files` (File objects, each with the name it has), the first of each listed name.
+  // Of `files` (File objects, each with the name it has), the first of each listed name, in the
+  // order the demo lists them.
   function chosen(files) {
     const found = new Map();
-    for (const file of files) {
-      const listed = listedName(file.name);
-      if (listed && !found.has(listed)) found.set(listed, file);
+    for (const listed of kListed) {
+      const file = files.find((f) => listedName(f.name) === listed);
+      if (file) found.set(listed, file);
     }
     return found;
   }
