@@ -35,11 +35,11 @@ function folder(name, files) {
   return path;
 }
 
-// Written on Unix: LF line ends and UTF-8 (æ, ø, å; Æ, Ø, Å); beside them a file that is no
-// listed one, and the names in another case.
+// Written on Unix: LF line ends and UTF-8 (æ, ø, å), and UTF-8 alone (Æ, Ø, Å, with CR LF);
+// beside them a file that is no listed one, and the names in another case.
 const unixDrive = () => folder('c', {
   'autoexec.bat': Buffer.from('@ECHO OFF\nREM Søren har ændret på filen\n', 'utf8').toString('latin1'),
-  'Config.Sys': Buffer.from('FILES=30\nREM ÆØÅ\n', 'utf8').toString('latin1'),
+  'Config.Sys': Buffer.from('FILES=30\r\nREM ÆØÅ\r\n', 'utf8').toString('latin1'),
   'notes.txt': 'not listed\n',
 });
 // The same files as DOS text: CR LF, code page 865, written out by hand.
@@ -96,7 +96,7 @@ test('a dropped folder of Unix text is listed exactly as its DOS text is nativel
   assert.equal(await text(page, 'files-list'), 'Your files: autoexec.bat, Config.Sys');
   assert.equal(await text(page, 'files-note'),
                'AUTOEXEC.BAT: Unix line ends and UTF-8 turned into DOS text. ' +
-               'CONFIG.SYS: Unix line ends and UTF-8 turned into DOS text');
+               'CONFIG.SYS: UTF-8 turned into DOS text');
   await waitForPicture(page, dosRun.frameAt(autoexecAt), 8000);
   await waitForPicture(page, dosRun.frameAt(configAt), 15000);
   assert.deepEqual(errors, []);
@@ -110,7 +110,7 @@ test('with ?files=as-is the same folder is taken byte for byte, as DOS reads it'
   await waitForText(page, 'files-note', 'CONFIG.SYS');
   assert.equal(await text(page, 'files-note'),
                'AUTOEXEC.BAT: Unix line ends and UTF-8, taken as it is (files=as-is). ' +
-               'CONFIG.SYS: Unix line ends and UTF-8, taken as it is (files=as-is)');
+               'CONFIG.SYS: UTF-8, taken as it is (files=as-is)');
   await waitForPicture(page, unixRun.frameAt(autoexecAt), 8000);
   assert.deepEqual(errors, []);
   await context.close();
@@ -144,16 +144,37 @@ test('a picked folder without CONFIG.SYS names it; Sample files goes back to the
   await context.close();
 });
 
+test('a file the page has no memory for is refused whole, and the run goes on', async () => {
+  const { page, context, errors } = await open(`${origin}/${query}`);
+  await waitForPicture(page, dosRun.frame(2));
+  // The program's memory as it is when a file is too large for it.
+  await page.evaluate(() => {
+    const malloc = Module._malloc;
+    Module._malloc = (size) => (size > 1000 ? 0 : malloc(size));
+  });
+  const drive = folder('large', { 'AUTOEXEC.BAT': 'REM\n'.repeat(400) });
+  await page.setInputFiles('#files', [join(drive, 'AUTOEXEC.BAT')]);
+  await waitForText(page, 'files-note', 'too large');
+  assert.equal(await text(page, 'files-note'), 'Your files could not be read: AUTOEXEC.BAT is too large for the page');
+  assert.equal(await text(page, 'files-list'), '');
+  assert.equal(await page.evaluate(() => tolmerak.visitorFiles), false);
+  await waitForPicture(page, sampleRun.frameAt(autoexecAt), 8000);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('tolmerak.html opened from disk, offline: the title exactly as natively, and own files work', async () => {
   const { page, context, errors } = await open(`${pathToFileURL(singleFile)}${query}`, { offline: true });
   const asked = [];
   page.on('request', (r) => asked.push(r.url()));
   await waitForPicture(page, dosRun.frame(2));
-  const drive = folder('picked', dosFiles);
+  // The DOS files with Unix line ends: code page 865 is no UTF-8, so only the line ends change.
+  const drive = folder('picked', Object.fromEntries(
+    Object.entries(dosFiles).map(([name, bytes]) => [name, bytes.replaceAll('\r\n', '\n')])));
   await page.setInputFiles('#files', [join(drive, 'AUTOEXEC.BAT'), join(drive, 'CONFIG.SYS')]);
   await waitForText(page, 'files-list', 'Your files');
+  assert.equal(await text(page, 'files-note'), 'AUTOEXEC.BAT and CONFIG.SYS: Unix line ends turned into DOS text');
   await waitForPicture(page, dosRun.frameAt(autoexecAt), 8000);
-  assert.equal(await text(page, 'files-note'), '');
   // Everything it needs is inside it: no manifest, no service worker, nothing asked for.
   assert.deepEqual(asked, []);
   assert.equal(await page.evaluate(() => document.querySelector('link[rel=manifest]')), null);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,14 @@ char* Copied(std::string_view bytes) {
 extern "C" {
 
 // How plainly `bytes` is Unix text: 1 for LF line ends, 2 for UTF-8 letters, both, or 0.
+// -1 when there is not memory enough to tell.
 EMSCRIPTEN_KEEPALIVE int tolmerak_unix_text(const char* bytes, size_t size) {
-  const tolmerak::UnixText what = tolmerak::LooksLikeUnixText({bytes, size});
-  return (what.lineEnds ? tolmerak::kLineEnds : 0) | (what.utf8 ? tolmerak::kUtf8 : 0);
+  try {
+    const tolmerak::UnixText what = tolmerak::LooksLikeUnixText({bytes, size});
+    return (what.lineEnds ? tolmerak::kLineEnds : 0) | (what.utf8 ? tolmerak::kUtf8 : 0);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
 }
 
 // The words for `bits` ("Unix line ends and UTF-8"), NUL-ended.
@@ -45,12 +51,17 @@ EMSCRIPTEN_KEEPALIVE char* tolmerak_describe_unix_text(int bits) {
   return tolmerak::Copied(tolmerak::DescribeUnixText(tolmerak::FromBits(bits)));
 }
 
-// `bytes` turned into DOS text as `bits` says; their count in *dosSize.
+// `bytes` turned into DOS text as `bits` says; their count in *dosSize. Null when there is not
+// memory enough for them.
 EMSCRIPTEN_KEEPALIVE char* tolmerak_to_dos_text(const char* bytes, size_t size, int bits,
                                                 size_t* dosSize) {
-  const std::string dos = tolmerak::ToDosText({bytes, size}, tolmerak::FromBits(bits));
-  *dosSize = dos.size();
-  return tolmerak::Copied(dos);
+  try {
+    const std::string dos = tolmerak::ToDosText({bytes, size}, tolmerak::FromBits(bits));
+    *dosSize = dos.size();
+    return tolmerak::Copied(dos);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 }  // extern "C"

@@ -19,6 +19,7 @@
 
   // Resolves once the program can take files; never, where it cannot load (tolmerak.fromDisk).
   const programReady = new Promise((resolve) => {
+    if (Module.calledRun) return resolve();
     const before = Module.onRuntimeInitialized;
     Module.onRuntimeInitialized = () => {
       if (before) before();
@@ -26,9 +27,12 @@
     };
   });
 
+  const tooLarge = (name) => new Error(`${name} is too large for the page`);
+
   // A call into the program with `bytes` in its memory; `use` gets their address.
-  function withBytes(bytes, use) {
+  function withBytes(name, bytes, use) {
     const at = Module._malloc(Math.max(bytes.length, 1));
+    if (!at) throw tooLarge(name);
     Module.HEAPU8.set(bytes, at);
     try {
       return use(at);
@@ -44,20 +48,29 @@
     return text;
   }
 
-  // The file's bytes as drive C gets them, and the line about them (empty for DOS text).
+  // The file's bytes as drive C gets them, and what was done to them (empty for DOS text).
   function asTaken(name, bytes) {
-    return withBytes(bytes, (at) => {
+    return withBytes(name, bytes, (at) => {
       const bits = Module._tolmerak_unix_text(at, bytes.length);
-      if (bits === 0) return { bytes, note: '' };
-      if (asIs) return { bytes, note: `${name}: ${describe(bits)}, taken as it is (files=as-is)` };
+      if (bits < 0) throw tooLarge(name);
+      if (bits === 0) return { bytes, done: '' };
+      if (asIs) return { bytes, done: `${describe(bits)}, taken as it is (files=as-is)` };
       const size = Module._malloc(4);
-      const dos = Module._tolmerak_to_dos_text(at, bytes.length, bits, size);
-      const length = Module.HEAPU32[size >> 2];
+      const dos = size ? Module._tolmerak_to_dos_text(at, bytes.length, bits, size) : 0;
+      const length = size ? Module.HEAPU32[size >> 2] : 0;
+      Module._free(size);
+      if (!dos) throw tooLarge(name);
       const converted = Module.HEAPU8.slice(dos, dos + length);
       Module._free(dos);
-      Module._free(size);
-      return { bytes: converted, note: `${name}: ${describe(bits)} turned into DOS text` };
+      return { bytes: converted, done: `${describe(bits)} turned into DOS text` };
     });
+  }
+
+  // "AUTOEXEC.BAT: ...", or "AUTOEXEC.BAT and CONFIG.SYS: ..." when both had the same done.
+  function notes(taken) {
+    const byDone = new Map();
+    for (const file of taken.filter((f) => f.done)) byDone.set(file.done, [...(byDone.get(file.done) || []), file.listed]);
+    return [...byDone].map(([done, names]) => `${names.join(' and ')}: ${done}`);
   }
 
   const listedName = (name) => kListed.find((n) => n === name.toUpperCase());
@@ -88,7 +101,7 @@
     await programReady;
     const taken = [];
     for (const [listed, file] of found)
-      taken.push({ name: file.name, ...asTaken(listed, new Uint8Array(await file.arrayBuffer())) });
+      taken.push({ name: file.name, listed, ...asTaken(listed, new Uint8Array(await file.arrayBuffer())) });
     const FS = Module.FS;
     if (FS.analyzePath(kDrive).exists) {
       for (const name of FS.readdir(kDrive)) if (name !== '.' && name !== '..') FS.unlink(`${kDrive}/${name}`);
@@ -97,12 +110,12 @@
     }
     for (const file of taken) FS.writeFile(`${kDrive}/${file.name}`, file.bytes);
     const missing = kListed.filter((n) => !found.has(n));
-    const notes = taken.map((f) => f.note).filter(Boolean);
+    const said = notes(taken);
     if (missing.length > 0)
-      notes.push(`${missing[0]} is missing${from ? ` from the ${from}` : ''}: the demo stops with File not found where it lists it`);
+      said.push(`${missing[0]} is missing${from ? ` from the ${from}` : ''}: the demo stops with File not found where it lists it`);
     tolmerak.visitorFiles = true;
     filesList.textContent = 'Your files: ' + taken.map((f) => f.name).join(', ');
-    say(notes.join('. '));
+    say(said.join('. '));
     sampleButton.hidden = false;
     request('restart');
     canvas.focus();
