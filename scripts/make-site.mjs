@@ -7,10 +7,11 @@
 // in one file that opens from disk: the program's script inline, the wasm inside as base64, no
 // manifest and no service worker. Every file is written under a temporary name and renamed whole.
 
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants } from 'node:zlib';
 
 function writeWhole(path, data) {
   const temporary = `${path}.${process.pid}.tmp`;
@@ -51,7 +52,8 @@ function makeSite(pageDir, iconsDir, siteDir, singleHtml) {
   writeWhole(join(siteDir, 'sw.js'), worker);
   for (const name of ['index.html', 'tolmerak.js', 'tolmerak.wasm', 'manifest.webmanifest', 'sw.js']) {
     const bytes = readFileSync(join(siteDir, name));
-    writeWhole(join(siteDir, `${name}.gz`), gzipSync(bytes, { level: 9 }));
+    // gzip itself packs tighter than zlib; -n leaves out the name and time, so builds match.
+    writeWhole(join(siteDir, `${name}.gz`), execFileSync('gzip', ['-9', '-n', '-c', join(siteDir, name)]));
     writeWhole(join(siteDir, `${name}.br`), brotliCompressSync(bytes, {
       params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
     }));
@@ -62,8 +64,10 @@ function makeSite(pageDir, iconsDir, siteDir, singleHtml) {
   const single = page
     .split('\n').filter((line) => !line.includes('data-site-only')).join('\n')
     .replace('href="icons/32.png"', `href="data:image/png;base64,${icon}"`)
-    .replace('<body>\n', `<body>\n<script type="application/octet-stream" id="program-inside">${wasm.toString('base64')}</script>\n`)
+    .replace(/<body[^>]*>\n/, (body) => `${body}<script type="application/octet-stream" id="program-inside">${wasm.toString('base64')}</script>\n`)
     .replace('<script src="tolmerak.js"></script>', () => inlineScript(program));
+  if (!single.includes('id="program-inside"') || single.includes('<script src='))
+    throw new Error(`${singleHtml}: the page's <body> or its scripts are not where they were expected`);
   writeWhole(singleHtml, single);
 }
 

@@ -5,16 +5,17 @@
 //   node page_files_test.mjs SITE_DIR PLAYWRIGHT_DIR NATIVE_BINARY
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { get } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import { launchChromium } from './chromium.mjs';
-import { nativeRun, waitForPicture, withHash } from './page_support.mjs';
+import { frameAt, hashRgba, nativeRun, waitForPicture } from './page_support.mjs';
 import { serve } from '../../scripts/serve-web.mjs';
 
 const [siteDir, playwrightDir, nativeBinary] = process.argv.slice(2);
@@ -66,7 +67,8 @@ after(async () => {
 
 async function open(url, contextOptions = {}) {
   const context = await browser.newContext({ viewport: { width: 960, height: 760 }, ...contextOptions });
-  const page = await withHash(await context.newPage());
+  const page = await context.newPage();
+  await page.addInitScript({ content: `window.hashRgba = ${hashRgba.toString()};` });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -97,8 +99,8 @@ test('a dropped folder of Unix text is listed exactly as its DOS text is nativel
   assert.equal(await text(page, 'files-note'),
                'AUTOEXEC.BAT: Unix line ends and UTF-8 turned into DOS text. ' +
                'CONFIG.SYS: UTF-8 turned into DOS text');
-  await waitForPicture(page, dosRun.frameAt(autoexecAt), 8000);
-  await waitForPicture(page, dosRun.frameAt(configAt), 15000);
+  await waitForPicture(page, frameAt(dosRun, autoexecAt), 8000);
+  await waitForPicture(page, frameAt(dosRun, configAt), 15000);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -111,7 +113,7 @@ test('with ?files=as-is the same folder is taken byte for byte, as DOS reads it'
   assert.equal(await text(page, 'files-note'),
                'AUTOEXEC.BAT: Unix line ends and UTF-8, taken as it is (files=as-is). ' +
                'CONFIG.SYS: UTF-8, taken as it is (files=as-is)');
-  await waitForPicture(page, unixRun.frameAt(autoexecAt), 8000);
+  await waitForPicture(page, frameAt(unixRun, autoexecAt), 8000);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -127,15 +129,19 @@ test('a picked folder without CONFIG.SYS names it; Sample files goes back to the
                'No AUTOEXEC.BAT or CONFIG.SYS in the folder empty: the demo goes on with the files it had');
   assert.equal(await text(page, 'files-list'), '');
 
-  await page.setInputFiles('#folder', folder('half', { 'AUTOEXEC.BAT': dosFiles['AUTOEXEC.BAT'] }));
+  // Picked as a person picks it: Your files, then the folder.
+  await page.click('#your-files');
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#pick-folder')]);
+  assert.equal(await page.locator('#files-menu').isVisible(), false);
+  await chooser.setFiles(folder('half', { 'AUTOEXEC.BAT': dosFiles['AUTOEXEC.BAT'] }));
   await waitForText(page, 'files-list', 'Your files');
   assert.equal(await text(page, 'files-list'), 'Your files: AUTOEXEC.BAT');
   assert.equal(await text(page, 'files-note'),
                'CONFIG.SYS is missing from the folder half: the demo stops with File not found where it lists it');
-  await waitForPicture(page, dosRun.frameAt(autoexecAt), 8000);
+  await waitForPicture(page, frameAt(dosRun, autoexecAt), 8000);
 
   await page.click('#sample-files');
-  await waitForPicture(page, sampleRun.frameAt(autoexecAt), 8000);
+  await waitForPicture(page, frameAt(sampleRun, autoexecAt), 8000);
   assert.equal(await text(page, 'files-list'), '');
   assert.equal(await text(page, 'files-note'), '');
   assert.equal(await page.locator('#sample-files').isVisible(), false);
@@ -158,7 +164,7 @@ test('a file the page has no memory for is refused whole, and the run goes on', 
   assert.equal(await text(page, 'files-note'), 'Your files could not be read: AUTOEXEC.BAT is too large for the page');
   assert.equal(await text(page, 'files-list'), '');
   assert.equal(await page.evaluate(() => tolmerak.visitorFiles), false);
-  await waitForPicture(page, sampleRun.frameAt(autoexecAt), 8000);
+  await waitForPicture(page, frameAt(sampleRun, autoexecAt), 8000);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -174,7 +180,7 @@ test('tolmerak.html opened from disk, offline: the title exactly as natively, an
   await page.setInputFiles('#files', [join(drive, 'AUTOEXEC.BAT'), join(drive, 'CONFIG.SYS')]);
   await waitForText(page, 'files-list', 'Your files');
   assert.equal(await text(page, 'files-note'), 'AUTOEXEC.BAT and CONFIG.SYS: Unix line ends turned into DOS text');
-  await waitForPicture(page, dosRun.frameAt(autoexecAt), 8000);
+  await waitForPicture(page, frameAt(dosRun, autoexecAt), 8000);
   // Everything it needs is inside it: no manifest, no service worker, nothing asked for.
   assert.deepEqual(asked, []);
   assert.equal(await page.evaluate(() => document.querySelector('link[rel=manifest]')), null);
@@ -242,7 +248,7 @@ test('the server sends the precompressed files to whoever takes them', async () 
 });
 
 test('sizes: the site\'s script and program within 150 KB gzip, tolmerak.html within 250 KB', () => {
-  const gzipped = (path) => gzipSync(readFileSync(path), { level: 9 }).length;
+  const gzipped = (path) => execFileSync('gzip', ['-9', '-c', path]).length;
   const site = gzipped(join(siteDir, 'tolmerak.js')) + gzipped(join(siteDir, 'tolmerak.wasm'));
   const single = gzipped(singleFile);
   console.log(`# site js + wasm ${site} bytes gzip; tolmerak.html ${single} bytes gzip`);

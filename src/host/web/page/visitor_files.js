@@ -118,7 +118,7 @@
     say(said.join('. '));
     sampleButton.hidden = false;
     request('restart');
-    canvas.focus();
+    focusPicture();
   }
 
   // A folder picked with its files: those at its top level.
@@ -166,8 +166,37 @@
   const failed = (e) => say(`Your files could not be read: ${e.message || e}`);
   const filesInput = document.getElementById('files');
   const folderInput = document.getElementById('folder');
-  document.getElementById('your-files').onclick = () => filesInput.click();
-  document.getElementById('your-folder').onclick = () => folderInput.click();
+  // Your files offers the two pickers: the files, or the folder that is drive C.
+  const menuButton = document.getElementById('your-files');
+  const menu = document.getElementById('files-menu');
+  const menuItems = [...menu.querySelectorAll('button')];
+  function showMenu(shown) {
+    menu.hidden = !shown;
+    for (const item of menuItems) item.hidden = !shown;
+    menuButton.setAttribute('aria-expanded', String(shown));
+  }
+  menuButton.onclick = (e) => {
+    // The menu keeps the focus; the picture gets it back once a picker is chosen.
+    e.stopPropagation();
+    showMenu(menu.hidden);
+    if (!menu.hidden) menuItems[0].focus();
+  };
+  document.getElementById('pick-files').onclick = () => { showMenu(false); filesInput.click(); };
+  document.getElementById('pick-folder').onclick = () => { showMenu(false); folderInput.click(); };
+  menu.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') {
+      e.stopPropagation();
+      showMenu(false);
+      menuButton.focus();
+    } else if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      e.preventDefault();
+      const at = menuItems.indexOf(document.activeElement);
+      menuItems[(at + (e.key === 'ArrowDown' ? 1 : menuItems.length - 1)) % menuItems.length].focus();
+    }
+  });
+  addEventListener('pointerdown', (e) => {
+    if (!menu.hidden && !e.target.closest('#files-control')) showMenu(false);
+  });
   filesInput.onchange = () => {
     use(chosen([...filesInput.files]), '').catch(failed);
     filesInput.value = '';
@@ -182,7 +211,7 @@
     say('');
     sampleButton.hidden = true;
     request('restart');
-    canvas.focus();
+    focusPicture();
   };
   addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
   addEventListener('dragleave', () => document.body.classList.remove('dragging'));
