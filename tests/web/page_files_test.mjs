@@ -126,7 +126,7 @@ test('a picked folder without CONFIG.SYS names it; Sample files goes back to the
   await page.setInputFiles('#folder', folder('empty', { 'README.TXT': 'x' }));
   await waitForText(page, 'files-note', 'No AUTOEXEC.BAT or CONFIG.SYS');
   assert.equal(await text(page, 'files-note'),
-               'No AUTOEXEC.BAT or CONFIG.SYS in the folder empty: the demo goes on with the files it had');
+               'No AUTOEXEC.BAT or CONFIG.SYS in the folder "empty": the demo goes on with the files it had');
   assert.equal(await text(page, 'files-list'), '');
 
   // Picked as a person picks it: Your files, then the folder.
@@ -137,7 +137,7 @@ test('a picked folder without CONFIG.SYS names it; Sample files goes back to the
   await waitForText(page, 'files-list', 'Your files');
   assert.equal(await text(page, 'files-list'), 'Your files: AUTOEXEC.BAT');
   assert.equal(await text(page, 'files-note'),
-               'CONFIG.SYS is missing from the folder half: the demo stops with File not found where it lists it');
+               'CONFIG.SYS is missing from the folder "half": the demo stops with File not found where it lists it');
   await waitForPicture(page, frameAt(dosRun, autoexecAt), 8000);
 
   await page.click('#sample-files');

@@ -87,7 +87,7 @@
   }
 
   // `found` becomes drive C for the next run, which starts at once. `from` says where they came
-  // from ("", or "folder NAME").
+  // from ("", or 'folder "NAME"').
   async function use(found, from) {
     if (found.size === 0) {
       const where = from ? `in the ${from}` : 'among those files';
@@ -125,7 +125,7 @@
   function pickedFolder(files) {
     const top = files.filter((f) => f.webkitRelativePath.split('/').length === 2);
     const name = files.length > 0 ? files[0].webkitRelativePath.split('/')[0] : '';
-    return use(chosen(top), `folder ${name}`);
+    return use(chosen(top), `folder "${name}"`);
   }
 
   function entries(directory) {
@@ -159,7 +159,7 @@
       const top = (await entries(folder)).filter((e) => e.isFile && listedName(e.name));
       candidates.push(...(await Promise.all(top.map(fileOf))));
     }
-    const from = folders.length === 1 && loose.length === 0 ? `folder ${folders[0].name}` : '';
+    const from = folders.length === 1 && loose.length === 0 ? `folder "${folders[0].name}"` : '';
     return use(chosen(candidates), from);
   }
 
