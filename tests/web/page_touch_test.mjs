@@ -211,3 +211,139 @@ test('Copy link: the address of the run so far, which shows the same frames; Scr
   assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [320, 200]);
   await context.close();
 });
+
+test('embedded 2,500 px down another site\'s page: no focus taken, no scroll; keys after a click', async () => {
+  // The article on another origin, with two embeds: one allowed fullscreen, one not.
+  const site = `${origin}/?start=12:00:00`;
+  const article = `<!doctype html><meta charset="utf-8"><title>Article</title>
+    <input id="search"><div style="height: 2500px">Text</div>
+    <iframe id="plain" src="${site}" width="640" height="520"></iframe>
+    <div style="height: 400px"></div>
+    <iframe id="allowed" src="${site}" width="480" height="400" allow="fullscreen"></iframe>
+    <div style="height: 3000px"></div>`;
+  const parent = createServer((req, res) => res.writeHead(200, { 'Content-Type': 'text/html' }).end(article));
+  await new Promise((resolve) => parent.listen(0, '127.0.0.1', resolve));
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.addInitScript({ content: `window.hashRgba = ${(await import('./page_support.mjs')).hashRgba.toString()};` });
+  await page.goto(`http://localhost:${parent.address().port}/`);
+  await page.focus('#search');
+  const plain = page.frameLocator('#plain');
+  const frames = () => page.frames().filter((f) => f.url().startsWith(origin));
+  await page.waitForFunction(() => document.querySelectorAll('iframe').length === 2);
+  await assert.doesNotReject(async () => {
+    for (;;) {
+      const running = await Promise.all(frames().map((f) => f.evaluate(() => tolmerak.presents.length > 0).catch(() => false)));
+      if (running.length === 2 && running.every(Boolean)) return;
+      await page.waitForTimeout(50);
+    }
+  });
+  await page.waitForTimeout(300);
+  assert.deepEqual(await page.evaluate(() => [scrollY, document.activeElement.id]), [0, 'search']);
+  assert.equal(await plain.locator('#fullscreen').isVisible(), false);
+  assert.equal(await page.frameLocator('#allowed').locator('#fullscreen').isVisible(), true);
+
+  // PageDown is the parent's.
+  await page.locator('body').click({ position: { x: 900, y: 300 } });
+  await page.keyboard.press('PageDown');
+  await page.waitForFunction(() => scrollY > 0);
+
+  // A click on the picture is a key and gives it the keys: Space skips.
+  const frame = await (await page.$('#plain')).contentFrame();
+  await frame.waitForFunction(() => tolmerak.taken.length === 0);
+  await plain.locator('#screen').click();
+  await frame.waitForFunction(() => tolmerak.taken.length === 1);
+  assert.equal(await frame.evaluate(() => document.activeElement.id), 'screen');
+  const scrolled = await page.evaluate(() => scrollY);
+  await page.keyboard.press('Space');
+  await frame.waitForFunction(() => tolmerak.taken.length === 2);
+  // Space went to the demo, not to the article's scrolling.
+  assert.equal(await page.evaluate(() => scrollY), scrolled);
+  assert.deepEqual(errors, []);
+  await context.close();
+  parent.close();
+});
+
+// The canvas at the device pixels of its box, and the picture on it as the window's sharp
+// scaling makes it: along a row (and a column) each device pixel lies within one picture pixel
+// and shows it as it is, or straddles the edge between two and shows a blend of them, so every
+// block is as wide as the next but for the one blended device pixel at its edge.
+function checkLine(picture, shown, what) {
+  const { source, output } = { source: picture.length / 4, output: shown.length / 4 };
+  let blended = 0;
+  const widths = new Map();
+  for (let x = 0; x < output; ++x) {
+    const from = (x * source) / output, to = ((x + 1) * source) / output;
+    const a = Math.floor(from), b = Math.min(Math.ceil(to) - 1, source - 1);
+    const pixel = shown.subarray(x * 4, x * 4 + 3);
+    const left = picture.subarray(a * 4, a * 4 + 3), right = picture.subarray(b * 4, b * 4 + 3);
+    assert.ok(b - a <= 1, `${what}: device pixel ${x} covers ${a} to ${b}`);
+    if (a === b || left.every((v, i) => v === right[i])) {
+      assert.deepEqual([...pixel], [...left], `${what}: device pixel ${x} should be picture pixel ${a}`);
+      widths.set(a, (widths.get(a) ?? 0) + 1);
+    } else {
+      ++blended;
+      for (let c = 0; c < 3; ++c) {
+        assert.ok(pixel[c] >= Math.min(left[c], right[c]) - 1 && pixel[c] <= Math.max(left[c], right[c]) + 1,
+                  `${what}: device pixel ${x} is no blend of picture pixels ${a} and ${b}`);
+      }
+    }
+  }
+  return blended;
+}
+
+test('at DPR 1, 2 and 3 and three sizes, pixels are whole blocks, their edges blended', async () => {
+  for (const deviceScaleFactor of [1, 2, 3]) {
+    for (const viewport of [{ width: 1000, height: 760 }, { width: 777, height: 555 }, { width: 390, height: 844 }]) {
+      const what = `DPR ${deviceScaleFactor} at ${viewport.width} × ${viewport.height}`;
+      const context = await browser.newContext({ viewport, deviceScaleFactor });
+      const { page } = await openPage(context, `${origin}/?start=12:00:00`);
+      await waitForPicture(page, native.frame(2));
+      await page.waitForFunction(() => {
+        const c = document.getElementById('screen');
+        return c.width === tolmerak.deviceSize?.width && c.height === tolmerak.deviceSize?.height;
+      });
+      const got = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const box = canvas.getBoundingClientRect();
+        const picture = tolmerak.picture;
+        const read = (c, x, y, w, h) => btoa(String.fromCharCode(...c.getContext('2d').getImageData(x, y, w, h).data));
+        // A device row in the middle of picture row 100, and a device column in the middle of
+        // picture column 160: both rows (columns) pure, all of each line is the picture's.
+        const y = Math.floor((100.5 * canvas.height) / picture.height);
+        const x = Math.floor((160.5 * canvas.width) / picture.width);
+        return { size: [canvas.width, canvas.height], box: [box.width * devicePixelRatio, box.height * devicePixelRatio],
+                 row: [read(picture, 0, 100, picture.width, 1), read(canvas, 0, y, canvas.width, 1)],
+                 column: [read(picture, 160, 0, 1, picture.height), read(canvas, x, 0, 1, canvas.height)] };
+      });
+      assert.ok(Math.abs(got.size[0] - got.box[0]) <= 1 && Math.abs(got.size[1] - got.box[1]) <= 1,
+                `${what}: canvas ${got.size} for a box of ${got.box} device pixels`);
+      const bytes = (b64) => Uint8Array.from(Buffer.from(b64, 'base64'));
+      const blendsAcross = checkLine(bytes(got.row[0]), bytes(got.row[1]), `${what}, across`);
+      const blendsDown = checkLine(bytes(got.column[0]), bytes(got.column[1]), `${what}, down`);
+      assert.ok(blendsAcross + blendsDown > 0 || got.size[0] % 320 === 0, `${what}: no blended pixel`);
+      await context.close();
+    }
+  }
+});
+
+test('while the program loads the page says so; the picture shows when it has the keys', async () => {
+  const context = await browser.newContext({ viewport: { width: 960, height: 760 } });
+  // The program held back until the loading line has been seen.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await context.route('**/tolmerak.wasm', async (route) => { await held; await route.continue(); });
+  const { page } = await openPage(context, `${origin}/?start=12:00:00`);
+  await page.waitForSelector('#loading', { state: 'visible' });
+  assert.equal(await page.locator('#loading').textContent(), 'Loading the demo…');
+  release();
+  await waitForPicture(page, native.frame(2));
+  assert.equal(await page.locator('#loading').isVisible(), false);
+  const ring = () => page.evaluate(() => getComputedStyle(document.getElementById('screen')).outlineStyle);
+  assert.equal(await ring(), 'solid');
+  await page.focus('#restart');
+  assert.equal(await ring(), 'none');
+  await context.close();
+});

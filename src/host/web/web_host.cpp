@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "host/web/run_link.h"
 #include "host/web/web_keys.h"
 
 namespace tolmerak {
@@ -86,10 +85,10 @@ EM_ASYNC_JS(void, SleepOnPage, (double ms, int always), {
 EM_JS(void, PutRunState, (const char* state, const char* text),
       { Module.tolmerak.runState(UTF8ToString(state), UTF8ToString(text)); });
 
-EM_JS(void, PutRunStart, (const char* text), { Module.tolmerak.runStart = UTF8ToString(text); });
+EM_JS(void, PutRunStart, (double hundredths), { Module.tolmerak.setRunStart(hundredths); });
 
-EM_JS(void, PutTakenKey, (const char* entry),
-      { Module.tolmerak.taken.push(UTF8ToString(entry)); });
+EM_JS(void, PutTakenKey, (double at, int isBreak, int character, int scanCode),
+      { Module.tolmerak.tookKey(at, isBreak, character, scanCode); });
 
 EM_JS(void, Download, (const char* path, const char* name), {
   const bytes = FS.readFile(UTF8ToString(path));
@@ -196,7 +195,9 @@ std::optional<InputEvent> WebHost::PageKey() {
 }
 
 void WebHost::Took(Nanos at, const InputEvent& event) {
-  PutTakenKey(KeyScriptEntry(at, event).c_str());
+  // Nanoseconds of a run are whole numbers a double holds exactly.
+  PutTakenKey(static_cast<double>(at.count()), event.kind == InputEvent::Kind::kBreak ? 1 : 0,
+              event.key.character, event.key.scanCode);
 }
 
 std::optional<InputEvent> WebHost::NextEvent() {
@@ -208,6 +209,9 @@ std::optional<InputEvent> WebHost::NextEvent() {
 }
 
 void WebHost::WaitForAnyKey() {
+  // The stop's text stands on the picture, even when the stop came while catching up.
+  behind_ = false;
+  shown_.Draw();
   DropPageKeys();
   for (;;) {
     TakeRequests();
@@ -224,7 +228,9 @@ void ShowRunState(std::string_view state, std::string_view text) {
   PutRunState(std::string(state).c_str(), std::string(text).c_str());
 }
 
-void ShowRunStart(Nanos timeOfDay) { PutRunStart(TimeOfDayText(timeOfDay).c_str()); }
+void ShowRunStart(Nanos timeOfDay) {
+  PutRunStart(static_cast<double>(timeOfDay / std::chrono::milliseconds(10)));
+}
 
 void WaitForRestart(const std::function<void()>& saveGif, PagePicture& shown) {
   for (;;) {

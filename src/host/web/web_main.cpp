@@ -11,7 +11,6 @@
 #include "cli/run_on_host.h"
 #include "host/web/local_time.h"
 #include "host/web/page_picture.h"
-#include "host/web/run_link.h"
 #include "host/web/web_host.h"
 
 namespace tolmerak {
@@ -86,11 +85,14 @@ void RunOnce(const RunSettings& settings, PagePicture& shown) {
     ShowRunState("stopped", consoleText);
   };
   // A run from now starts on a whole hundredth, so that ?start= can give it again.
-  const Nanos startTime = settings.startTime.value_or(ToHundredths(LocalTimeOfDay()));
+  constexpr Nanos kHundredth = std::chrono::milliseconds(10);
+  const Nanos startTime = settings.startTime.value_or(LocalTimeOfDay() / kHundredth * kHundredth);
   ShowRunStart(startTime);
   ShowRunState("running");
   RunOnHost(host, capture, startTime, VisitorGaveFiles() ? kVisitorDrive : kSampleDrive,
             {print, LogLine, true});
+  // The last picture, even when the run ended while catching up.
+  shown.Draw();
   ShowRunState("ended", consoleText);
 }
 

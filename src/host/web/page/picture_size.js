@@ -13,12 +13,15 @@
     ask();
   };
   const observer = new ResizeObserver(([entry]) => {
+    // The browser's own count of device pixels is exact; where it has none, or one that does not
+    // go with devicePixelRatio (an emulated device), the box times the ratio.
+    const box = entry.contentBoxSize[0];
+    const width = box.inlineSize * devicePixelRatio, height = box.blockSize * devicePixelRatio;
     const device = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (device) {
+    if (device && Math.abs(device.inlineSize - width) <= 1 && Math.abs(device.blockSize - height) <= 1) {
       measured(device.inlineSize, device.blockSize);
     } else {
-      const box = entry.contentBoxSize[0];
-      measured(box.inlineSize * devicePixelRatio, box.blockSize * devicePixelRatio);
+      measured(width, height);
     }
   });
   try {

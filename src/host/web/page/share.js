@@ -3,6 +3,34 @@
 // so that whoever opens it sees the same frames; and the picture as a PNG file.
 (() => {
   const t = Module.tolmerak;
+  const two = (n) => String(n).padStart(2, '0');
+
+  // The run's start, hundredths of a second since midnight, as ?start= takes it.
+  t.setRunStart = (hundredths) => {
+    const s = Math.floor(hundredths / 100);
+    t.runStart = `${two(Math.floor(s / 3600) % 24)}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}.${two(hundredths % 100)}`;
+  };
+
+  // Each key the run took as a ?keys= entry: its time in seconds, exact to the nanosecond and
+  // no longer, and its name; a bare time for space. A key that scripts have no name for is
+  // written as space: to the demo every key is the same key.
+  const controlNames = {13: 'enter', 27: 'esc', 9: 'tab', 8: 'backspace'};
+  const functionKeys = [0x3b, 0x3c, 0x3d, 0x3e, 0x3f, 0x40, 0x41, 0x42, 0x43, 0x44, 0x85, 0x86];
+  function keyName(isBreak, character, scanCode) {
+    if (isBreak) return 'ctrl-break';
+    if (controlNames[character]) return controlNames[character];
+    if (character === 0) {
+      const f = functionKeys.indexOf(scanCode);
+      return f >= 0 ? `f${f + 1}` : '';
+    }
+    // Any character but the script's separator; ':' works, as the first colon ends the time.
+    return character > 32 && character < 127 && character !== 44 ? String.fromCharCode(character) : '';
+  }
+  t.tookKey = (nanos, isBreak, character, scanCode) => {
+    const fraction = String(nanos % 1e9).padStart(9, '0').replace(/0+$/, '');
+    const name = keyName(isBreak, character, scanCode);
+    t.taken.push(Math.floor(nanos / 1e9) + (fraction ? '.' + fraction : '') + (name ? ':' + name : ''));
+  };
 
   function runLink() {
     const url = new URL(location.href);
@@ -32,7 +60,10 @@
   }
 
   document.getElementById('copy-link').onclick = async () => {
-    if (!t.runStart) return;
+    if (!t.runStart) {
+      statusLine.textContent = 'No run yet to link to';
+      return;
+    }
     const link = runLink();
     t.copiedLink = link;
     const copied = await copy(link);
@@ -40,7 +71,10 @@
   };
 
   document.getElementById('screenshot').onclick = () => {
-    if (!t.picture) return;
+    if (!t.picture) {
+      statusLine.textContent = 'No picture yet';
+      return;
+    }
     t.picture.toBlob((blob) => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
