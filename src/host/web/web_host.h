@@ -16,6 +16,7 @@
 // so nothing freezes; when it has caught up, that moment's picture is drawn.
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "host/headless/key_script.h"
