@@ -94,6 +94,7 @@ void RunOnce(const RunSettings& settings, PagePicture& shown) {
             {print, LogLine, true});
   // The last picture, even when the run ended while catching up.
   shown.Draw();
+  ShowRunEnd(host.Now());
   ShowRunState("ended", consoleText);
 }
 

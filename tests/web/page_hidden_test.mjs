@@ -38,7 +38,6 @@ test('hidden from 3 s to 23 s: the moment\'s picture after, the native frames, t
   const keys = '0.5,1,1.5,2,2.5,3,3.5,4,4.5,5,29,29.5,30,30.5,31,31.5,32,32.5,33,33.5,34,34.5,35';
   const native = nativeRun(nativeBinary, join(work, 'frames'), ['--keys', keys]);
   const hashes = native.times.map((_, i) => hashRgba(native.frame(i + 1).rgba));
-  const nativeEndMs = native.times.at(-1) * 1000;
 
   const context = await browser.newContext({ viewport: { width: 800, height: 640 } });
   const { page, errors } = await openPage(context, `${origin}/?start=12:00:00&keys=${keys}`);
@@ -85,10 +84,18 @@ test('hidden from 3 s to 23 s: the moment\'s picture after, the native frames, t
     ++checked;
   }
   assert.ok(checked > 300, `${checked} pictures`);
-  // The end within a retrace of its time: the run ends a retrace after its last picture.
-  const lateMs = endedAt - runStart - nativeEndMs - retraceMs;
-  console.log(`# shown again at ${(shownAgain - runStart).toFixed(0)} ms, that moment's picture ${(first[1] - shownAgain).toFixed(0)} ms later; ended ${lateMs.toFixed(1)} ms after its time`);
-  assert.ok(Math.abs(lateMs) < retraceMs, `ended ${lateMs} ms after its time`);
+  // The end within a retrace of its time: at the same time of the run as natively (a retrace
+  // after the last picture at most), and on the page's clock at that time, but for finishing the
+  // recording and a timer's lateness.
+  const lastFrameMs = native.times.at(-1) * 1000;
+  const runEnd = await page.evaluate(() => tolmerak.runEnd);
+  assert.ok(runEnd >= lastFrameMs - 1e-3 && runEnd - lastFrameMs <= retraceMs,
+            `the run ended at ${runEnd} ms, its last picture at ${lastFrameMs} ms`);
+  const lateMs = endedAt - runStart - runEnd;
+  console.log(`# shown again at ${(shownAgain - runStart).toFixed(0)} ms, that moment's picture ` +
+              `${(first[1] - shownAgain).toFixed(0)} ms later; the run ended at ${runEnd.toFixed(1)} ms ` +
+              `of its time, ${lateMs.toFixed(1)} ms later on the page's clock`);
+  assert.ok(lateMs >= -1 && lateMs < 100, `ended ${lateMs} ms after its time`);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -85,6 +85,8 @@ EM_ASYNC_JS(void, SleepOnPage, (double ms, int always), {
 EM_JS(void, PutRunState, (const char* state, const char* text),
       { Module.tolmerak.runState(UTF8ToString(state), UTF8ToString(text)); });
 
+EM_JS(void, PutRunEnd, (double at), { Module.tolmerak.runEnd = at; });
+
 EM_JS(void, PutRunStart, (double hundredths), { Module.tolmerak.setRunStart(hundredths); });
 
 EM_JS(void, PutTakenKey, (double at, int isBreak, int character, int scanCode),
@@ -227,6 +229,8 @@ void WebHost::WaitForAnyKey() {
 void ShowRunState(std::string_view state, std::string_view text) {
   PutRunState(std::string(state).c_str(), std::string(text).c_str());
 }
+
+void ShowRunEnd(Nanos at) { PutRunEnd(std::chrono::duration<double, std::milli>(at).count()); }
 
 void ShowRunStart(Nanos timeOfDay) {
   PutRunStart(static_cast<double>(timeOfDay / std::chrono::milliseconds(10)));

@@ -75,6 +75,9 @@ void ShowRunState(std::string_view state, std::string_view text = {});
 // page asks for it meanwhile, and draws `shown` again when the page needs it.
 void WaitForRestart(const std::function<void()>& saveGif, PagePicture& shown);
 
+// Tells the page the time of the run at its end.
+void ShowRunEnd(Nanos at);
+
 // Tells the page the run's start (a time of day in whole hundredths, as ?start= gives it), for
 // the address that repeats the run.
 void ShowRunStart(Nanos timeOfDay);
