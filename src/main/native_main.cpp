@@ -7,6 +7,7 @@
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
 #include "cli/run_on_host.h"
+#include "cli/unix_text_note.h"
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
 #include "host/window/window_host.h"
@@ -79,6 +80,7 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
 
   // The window is a console of its own; without one, someone must be at the terminal.
   const bool attended = !options.headless || ConsoleIsTerminal();
+  NoteUnixText(driveC, LogLine);
   return RunOnHost(*host, capture, timeOfDay, driveC, {PrintConsole, LogLine, attended});
 }
 

@@ -53,3 +53,10 @@ export function waitForPicture(where, frame, timeout = 5000) {
 }
 
 export const runState = (where) => where.evaluate(() => document.body.dataset.run);
+
+// Of a nativeRun, the frame shown at `seconds` into the run.
+export function frameAt(run, seconds) {
+  let n = 0;
+  while (n < run.times.length && run.times[n] <= seconds) ++n;
+  return run.frame(n);
+}
