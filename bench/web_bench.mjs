@@ -56,13 +56,12 @@ const nativeEnd = decodeGifLength(nativeGif);
 function decodeGifLength(bytes) {
   return decodeGif(bytes).delays / 100;
 }
-  return total / 100;
-}
 
 // The same site without the program: the idle page to subtract.
 const idleSite = join(work, 'idle');
 mkdirSync(idleSite);
-copyFileSync(join(siteDir, 'index.html'), join(idleSite, 'index.html'));
+for (const file of readdirSync(siteDir).filter((f) => /\.(html|js)$/.test(f) && f !== 'tolmerak.js'))
+  copyFileSync(join(siteDir, file), join(idleSite, file));
 
 const server = await serve(siteDir);
 const idleServer = await serve(idleSite);
@@ -107,11 +106,13 @@ console.log(`load to title: median ${median(loads).toFixed(0)} ms, slowest ${Mat
 
 // The whole demo in real time; every present's time and what the canvas then shows.
 const page = await browser.newPage();
-// Every picture the page puts on its canvas, hashed as it comes.
+// Every picture the page draws (at its own size, before it is scaled for the visitor's canvas),
+// hashed as it comes.
 await page.addInitScript(() => {
   window.benchFrames = [];
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    if (this.canvas.id === 'screen') return put.call(this, image, ...rest);
     let h = 0x811c9dc5;
     for (let i = 0; i < image.data.length; ++i) h = Math.imul(h ^ image.data[i], 0x01000193) >>> 0;
     benchFrames.push(h);
@@ -128,20 +129,39 @@ const lags = pageTimes.map((t, i) => t - pageTimes[0] - runTimes[i]);
 const firstPresent = pageTimes[0];
 await page.close();
 
-// CPU while the 5-second caption holds (16.6 s to 21.6 s into the run), three times, each against
-// the page without the program over the same stretch.
-const busy = [], idleBusy = [];
+// CPU while the 5-second caption holds (16.6 s to 21.6 s into the run), and while the first
+// caption burns (31 s to 35 s), three times, each against the page without the program over the
+// same stretch; the canvas 960 × 720 device pixels (the page's default viewport).
+const busy = [], idleBusy = [], burning = [], idleBurning = [];
 for (let i = 0; i < 3; ++i) {
-  for (const [list, s] of [[busy, server], [idleBusy, idleServer]]) {
-    const held = await browser.newPage();
-    await held.goto(url(s));
-    await held.waitForTimeout(17200);
-    const cpu0 = chromiumCpu(), wall0 = Date.now();
-    await held.waitForTimeout(4000);
-    list.push((chromiumCpu() - cpu0) / 1e6 / (Date.now() - wall0));
-    await held.close();
+  for (const [held, fire, s] of [[busy, burning, server], [idleBusy, idleBurning, idleServer]]) {
+    const watched = await browser.newPage();
+    await watched.goto(url(s));
+    for (const [list, from] of [[held, 17200], [fire, 31000]]) {
+      await watched.waitForFunction((t) => performance.now() > t, from, { timeout: 60000, polling: 100 });
+      const cpu0 = chromiumCpu(), wall0 = Date.now();
+      await watched.waitForTimeout(4000);
+      list.push((chromiumCpu() - cpu0) / 1e6 / (Date.now() - wall0));
+    }
+    await watched.close();
   }
 }
+
+// Frozen by the browser from 3 s to 23 s (as a background tab may be): how long after it runs
+// again the page shows that moment's picture.
+const frozen = await browser.newPage();
+await frozen.goto(url(server));
+await frozen.waitForFunction(() => performance.now() > 3000, null, { polling: 100 });
+const cdp = await frozen.context().newCDPSession(frozen);
+await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+await new Promise((resolve) => setTimeout(resolve, 20000));
+const cpuFrozen0 = chromiumCpu();
+await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+const resumed = await frozen.evaluate(() => performance.now());
+await frozen.waitForFunction((r) => tolmerak.presents.some((p, i) => p > r && p - tolmerak.runTimes[i] - tolmerak.presents[0] < 50), resumed);
+const caughtUp = await frozen.evaluate((r) => tolmerak.presents.find((p) => p > r) - r, resumed);
+const catchUpCpu = (chromiumCpu() - cpuFrozen0) / 1e6;
+await frozen.close();
 await browser.close();
 server.close();
 idleServer.close();
@@ -175,4 +195,8 @@ for (const [from, to] of [[31000, 35000], [30700, 65900]]) {
 const percent = (xs) => xs.map((x) => (100 * x).toFixed(2)).join(', ');
 console.log(`CPU while a caption holds: ${percent(busy)} % of one CPU; the idle page ${percent(idleBusy)} %; ` +
             `the program ${percent(busy.map((b, i) => b - idleBusy[i]))} %`);
+console.log(`CPU while the first caption burns: ${percent(burning)} % of one CPU; the idle page ` +
+            `${percent(idleBurning)} %; the program ${percent(burning.map((b, i) => b - idleBurning[i]))} %`);
+console.log(`frozen from 3 s to 23 s: that moment's picture ${caughtUp.toFixed(0)} ms after it runs again, ` +
+            `${catchUpCpu.toFixed(0)} ms of CPU to catch up`);
 rmSync(work, { recursive: true, force: true });

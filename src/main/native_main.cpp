@@ -8,6 +8,7 @@
 #include "cli/drive_c.h"
 #include "cli/run_on_host.h"
 #include "cli/standard_streams.h"
+#include "cli/unix_text_note.h"
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
 #include "host/terminal/terminal_host.h"
@@ -93,6 +94,7 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
 
   // The window is a console of its own; without one, someone must be at the terminal.
   const bool attended = !options.headless || ConsoleIsTerminal();
+  NoteUnixText(driveC, LogLine);
   Console console{PrintConsole, LogLine, attended};
   // In the terminal, the stop's text is text on the terminal's own screen, after the picture.
   if (terminal)

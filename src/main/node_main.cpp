@@ -11,6 +11,7 @@
 #include "cli/drive_c.h"
 #include "cli/run_on_host.h"
 #include "cli/standard_streams.h"
+#include "cli/unix_text_note.h"
 #include "host/headless/headless_host.h"
 #include "host/web/local_time.h"
 
@@ -49,6 +50,7 @@ int Main(int argc, char** argv) {
     return 2;
   }
   HeadlessHost headless(std::move(options.keys));
+  NoteUnixText(driveC, LogLine);
   // Nobody answers the stop's prompt here: node gives the program no terminal of its own.
   return RunOnHost(headless, capture, options.startTime.value_or(LocalTimeOfDay()), driveC,
                    {PrintConsole, LogLine, false});

@@ -11,6 +11,7 @@
 #include "cli/run_on_host.h"
 #include "cli/standard_streams.h"
 #include "host/web/local_time.h"
+#include "host/web/page_picture.h"
 #include "host/web/web_host.h"
 
 namespace tolmerak {
@@ -64,7 +65,7 @@ std::variant<RunSettings, std::string> ReadSettings() {
 
 // One run of the demo, until its end or a stop the visitor has read. Returns when the page asks
 // for a new run before then, too.
-void RunOnce(const RunSettings& settings) {
+void RunOnce(const RunSettings& settings, PagePicture& shown) {
   Capture capture;
   auto recording = MakeGifRecorder(kRecording);
   GifRecording& gif = *recording;
@@ -77,7 +78,7 @@ void RunOnce(const RunSettings& settings) {
       LogLine(e.what());
     }
   };
-  WebHost host(settings.keys, save);
+  WebHost host(settings.keys, save, shown);
   // The page is the console: the stop's text is on the picture, and under it; the visitor
   // answers its prompt.
   std::string consoleText;
@@ -85,27 +86,40 @@ void RunOnce(const RunSettings& settings) {
     consoleText += ForTerminal(text, {.addsCarriageReturn = true, .utf8 = true});
     ShowRunState("stopped", consoleText);
   };
+  // A run from now starts on a whole hundredth, so that ?start= can give it again.
+  constexpr Nanos kHundredth = std::chrono::milliseconds(10);
+  const Nanos startTime = settings.startTime.value_or(LocalTimeOfDay() / kHundredth * kHundredth);
+  ShowRunStart(startTime);
   ShowRunState("running");
-  RunOnHost(host, capture, settings.startTime.value_or(LocalTimeOfDay()),
-            VisitorGaveFiles() ? kVisitorDrive : kSampleDrive, {print, LogLine, true});
+  RunOnHost(host, capture, startTime, VisitorGaveFiles() ? kVisitorDrive : kSampleDrive,
+            {print, LogLine, true});
+  // The last picture, even when the run ended while catching up.
+  shown.Draw();
+  ShowRunEnd(host.Now());
   ShowRunState("ended", consoleText);
 }
 
 int Main() {
   if (!OpenStandardStreams()) return 2;
-  const auto settings = ReadSettings();
-  if (const auto* error = std::get_if<std::string>(&settings)) {
-    ShowRunState("error", *error);
-    return 2;
+  PagePicture shown;
+  auto read = ReadSettings();
+  RunSettings settings;
+  if (const auto* error = std::get_if<std::string>(&read)) {
+    // The page stays alive: Restart (or the visitor's files) runs the demo from now.
+    const std::string message = *error;
+    ShowRunState("error", message);
+    WaitForRestart([&] { ShowRunState("error", message + " (no run, nothing to save)"); }, shown);
+  } else {
+    settings = std::get<RunSettings>(read);
   }
   for (;;) {
     try {
-      RunOnce(std::get<RunSettings>(settings));
+      RunOnce(settings, shown);
     } catch (const RestartRequested&) {
       continue;
     }
     // The last picture stays; the recording of the whole run is complete.
-    WaitForRestart([] { OfferDownload(kRecording, "tolmerak.gif"); });
+    WaitForRestart([] { OfferDownload(kRecording, "tolmerak.gif"); }, shown);
   }
 }
 

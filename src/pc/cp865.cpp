@@ -25,10 +25,9 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-// Decodes one UTF-8 sequence at the front of `text` and moves past it. A malformed sequence
-// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short) yields
-// nothing and skips one byte.
-std::optional<char32_t> DecodeOne(std::string_view& text) {
+}  // namespace
+
+std::optional<char32_t> DecodeUtf8(std::string_view& text) {
   const auto lead = static_cast<uint8_t>(text[0]);
   int length = 0;
   char32_t codePoint = 0;
@@ -64,8 +63,6 @@ std::optional<char32_t> DecodeOne(std::string_view& text) {
   return codePoint;
 }
 
-}  // namespace
-
 std::optional<uint8_t> Cp865FromUnicode(char32_t codePoint) {
   if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<uint8_t>(codePoint);
   for (size_t i = 0; i < kUpperHalf.size(); ++i)
@@ -76,7 +73,7 @@ std::optional<uint8_t> Cp865FromUnicode(char32_t codePoint) {
 std::string Utf8ToCp865(std::string_view utf8) {
   std::string bytes;
   while (!utf8.empty()) {
-    if (auto codePoint = DecodeOne(utf8))
+    if (auto codePoint = DecodeUtf8(utf8))
       if (auto byte = Cp865FromUnicode(*codePoint)) bytes.push_back(static_cast<char>(*byte));
   }
   return bytes;

@@ -25,6 +25,17 @@ TEST(ProgramRun, DriveCAndItsErrors) {
   std::filesystem::create_directories(folder.path() / "AUTOEXEC.BAT");
   TempFolder overlong;
   overlong.Write("autoexec.bat", "short\r\n" + std::string(5462, 'B') + "\r\n");
+  // Written on Unix: LF line ends, UTF-8 letters (the second file's are DOS text).
+  TempFolder unixText;
+  unixText.Write("autoexec.bat", "@ECHO OFF\nREM S\xC3\xB8ren\n");
+  unixText.Write("CONFIG.SYS", "REM S\xC3\xB8ren\r\n");
+  TempFolder dosText;
+  dosText.Write("AUTOEXEC.BAT", "@ECHO OFF\r\nREM S\x9Bren\r\n");
+  dosText.Write("CONFIG.SYS", "FILES=30\r\n");
+  const auto unixNote = [](const std::filesystem::path& file, const char* what) {
+    return "tolmerak: drive C: " + file.string() + " is Unix text (" + what +
+           ") and is listed as DOS reads it; unix2dos and iconv -t CP865 make it DOS text\n";
+  };
   const std::string file = (mixedCase.path() / "AutoExec.Bat").string();
   const std::string missing = (empty.path() / "nothing-here").string();
 
@@ -37,6 +48,13 @@ TEST(ProgramRun, DriveCAndItsErrors) {
   const Case cases[] = {
       {"the sample drive", {}, 0, "", ""},
       {"a name in mixed case", {"--drive-c", mixedCase.path().string()}, 0, "", ""},
+      {"Unix text files: listed as they are, one line each on standard error",
+       {"--drive-c", unixText.path().string()},
+       0,
+       "",
+       unixNote(unixText / "autoexec.bat", "Unix line ends and UTF-8") +
+           unixNote(unixText / "CONFIG.SYS", "UTF-8")},
+      {"DOS text with a Danish letter: no note", {"--drive-c", dosText.path().string()}, 0, "", ""},
       {"no AUTOEXEC.BAT",
        {"--drive-c", empty.path().string()},
        1,

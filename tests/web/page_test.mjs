@@ -76,9 +76,9 @@ function hashRgba(bytes) {
 function waitForPicture(page, frame, timeout = 5000, rows = frame.height) {
   return page.waitForFunction(
     ({ width, height, rows, hash }) => {
-      const canvas = document.getElementById('screen');
-      if (canvas.width !== width || canvas.height !== height) return false;
-      const shown = canvas.getContext('2d').getImageData(0, 0, width, rows).data;
+      const picture = tolmerak.picture;
+      if (!picture || picture.width !== width || picture.height !== height) return false;
+      const shown = picture.getContext('2d').getImageData(0, 0, width, rows).data;
       if (window.hashRgba(shown) !== hash) return false;
       return tolmerak.presents.at(-1);
     },
@@ -98,7 +98,7 @@ test('the title on the canvas is exactly the native frame', async () => {
   console.log(`# title on the canvas ${shownAt.toFixed(0)} ms after the page began to load`);
   const differing = await page.evaluate(({ width, height, base64 }) => {
     const want = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const shown = document.getElementById('screen').getContext('2d').getImageData(0, 0, width, height).data;
+    const shown = tolmerak.picture.getContext('2d').getImageData(0, 0, width, height).data;
     return shown.filter((v, i) => v !== want[i]).length;
   }, { width: title.width, height: title.height, base64: title.rgba.toString('base64') });
   assert.equal(differing, 0);
@@ -139,8 +139,18 @@ test('the visitor\'s files are listed and used; without CONFIG.SYS the demo stop
   // Keys shorten the holds on the way to the listing of c:\config.sys.
   const keyed = await open('?start=12:00:00&keys=0.5,1,1.5,2,2.5,3');
   await waitForPicture(keyed.page, nativeFrame(2));
-  const box = () => keyed.page.evaluate(() => JSON.stringify(document.getElementById('screen').getBoundingClientRect()));
+  // The canvas's box, and the largest 4:3 box the picture's room holds.
+  const box = () => keyed.page.evaluate(() => {
+    const shown = document.getElementById('screen').getBoundingClientRect();
+    const room = document.querySelector('main').getBoundingClientRect();
+    // Inside the room for the focus ring, 3 pixels each side.
+    const width = Math.min(room.width - 6, ((room.height - 6) * 4) / 3);
+    return { shown: [shown.width, shown.height, shown.x + shown.width / 2, shown.y + shown.height / 2],
+             fits: [width, (width * 3) / 4, room.x + room.width / 2, room.y + room.height / 2] };
+  });
+  const fitsExactly = ({ shown, fits }) => shown.every((v, i) => Math.abs(v - fits[i]) < 0.5);
   const boxIn13h = await box();
+  assert.ok(fitsExactly(boxIn13h), JSON.stringify(boxIn13h));
   await keyed.page.setInputFiles('#files', [autoexec]);
   await keyed.page.waitForFunction(() => document.getElementById('files-list').textContent !== '');
   assert.equal(await keyed.page.locator('#files-list').textContent(), 'Your files: autoexec.bat');
@@ -148,8 +158,9 @@ test('the visitor\'s files are listed and used; without CONFIG.SYS the demo stop
   assert.match(await statusText(keyed.page), /File not found/);
   // The stop's text on the picture, as natively; the key prompt follows on the next line.
   await waitForPicture(keyed.page, nativeStop, 2000, 16);
-  // 640 × 480 now, in the same place and size as 320 × 200 was.
-  assert.equal(await box(), boxIn13h);
+  // 640 × 480 now, as large and as centred as 320 × 200 was, in the room the status leaves.
+  const boxIn12h = await box();
+  assert.ok(fitsExactly(boxIn12h), JSON.stringify(boxIn12h));
   // After a short pause the stop takes a key, and the run is over.
   await keyed.page.waitForTimeout(800);
   await keyed.page.keyboard.press('Enter');
@@ -208,7 +219,7 @@ test('Save GIF downloads the run so far as a GIF that decodes', async () => {
   await page.close();
 });
 
-test('the canvas is shown 4:3 and pixelated, as large as fits above the controls', async () => {
+test('the canvas is shown 4:3, as large as fits above the controls, a canvas pixel a device pixel', async () => {
   for (const viewport of [{ width: 1000, height: 700 }, { width: 500, height: 900 }]) {
     const { page } = await open('?start=12:00:00', viewport);
     await waitForPicture(page, nativeFrame(2));
@@ -220,15 +231,16 @@ test('the canvas is shown 4:3 and pixelated, as large as fits above the controls
         height: box.height,
         room: innerHeight - document.getElementById('controls').getBoundingClientRect().height,
         own: [canvas.width, canvas.height],
-        rendering: getComputedStyle(canvas).imageRendering,
+        picture: [tolmerak.picture.width, tolmerak.picture.height],
       };
     });
     const what = `${viewport.width}x${viewport.height}: ${JSON.stringify(shape)}`;
     assert.ok(Math.abs(shape.width / shape.height - 4 / 3) < 0.01, what);
-    const fits = Math.min(viewport.width, (shape.room * 4) / 3);
+    // A ring of 3 pixels around it shows when it has the focus.
+    const fits = Math.min(viewport.width - 6, ((shape.room - 6) * 4) / 3);
     assert.ok(Math.abs(shape.width - fits) < 1, what);
-    assert.deepEqual(shape.own, [320, 200], what);
-    assert.equal(shape.rendering, 'pixelated', what);
+    assert.deepEqual(shape.picture, [320, 200], what);
+    assert.ok(Math.abs(shape.own[0] - shape.width) <= 1 && Math.abs(shape.own[1] - shape.height) <= 1, what);
     await page.close();
   }
 });

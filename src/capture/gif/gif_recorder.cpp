@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <optional>
 
 #include "capture/capture.h"
@@ -53,7 +53,7 @@ class GifRecorder final : public GifRecording, private RecorderState {
     try {
       Finish(lastAt_);
     } catch (const std::exception& e) {
-      std::cerr << "tolmerak: " << e.what() << "\n";
+      std::fprintf(stderr, "tolmerak: %s\n", e.what());
     }
   }
 

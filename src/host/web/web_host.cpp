@@ -53,11 +53,22 @@ EM_JS(int, PageHasSomething, (), {
 });
 // clang-format on
 
-// Resolves after `ms` milliseconds (never sooner), or as soon as the page has something.
+// 1 when the page asks for the picture to be drawn again (it is seen again, or resized); taken.
 // clang-format off
-EM_ASYNC_JS(void, SleepOnPage, (double ms), {
+EM_JS(int, TakeRedraw, (), {
   const t = Module.tolmerak;
-  if (t.keys.length > 0 || t.restart || t.save) return;
+  const asked = t.redraw;
+  t.redraw = false;
+  return asked ? 1 : 0;
+});
+// clang-format on
+
+// Resolves after `ms` milliseconds (never sooner), or as soon as the page has something. With
+// `always`, it lets the browser have its turn first even then.
+// clang-format off
+EM_ASYNC_JS(void, SleepOnPage, (double ms, int always), {
+  const t = Module.tolmerak;
+  if (!always && (t.keys.length > 0 || t.restart || t.save || t.redraw)) return;
   await new Promise((resolve) => {
     const done = () => {
       clearTimeout(timer);
@@ -71,24 +82,15 @@ EM_ASYNC_JS(void, SleepOnPage, (double ms), {
 // clang-format on
 
 // clang-format off
-EM_JS(void, PutPicture, (const uint8_t* rgba, int width, int height, double at), {
-  const canvas = Module.canvas;
-  if (canvas.width != width || canvas.height != height) {
-    canvas.width = width;
-    canvas.height = height;
-    Module.tolmerak.context = null;
-  }
-  const t = Module.tolmerak;
-  if (!t.context) t.context = canvas.getContext('2d', {alpha : false});
-  const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-  t.context.putImageData(new ImageData(bytes, width, height), 0, 0);
-  if (t.onPresent) t.onPresent(at);
-});
-// clang-format on
-
-// clang-format off
 EM_JS(void, PutRunState, (const char* state, const char* text),
       { Module.tolmerak.runState(UTF8ToString(state), UTF8ToString(text)); });
+
+EM_JS(void, PutRunEnd, (double at), { Module.tolmerak.runEnd = at; });
+
+EM_JS(void, PutRunStart, (double hundredths), { Module.tolmerak.setRunStart(hundredths); });
+
+EM_JS(void, PutTakenKey, (double at, int isBreak, int character, int scanCode),
+      { Module.tolmerak.tookKey(at, isBreak, character, scanCode); });
 
 EM_JS(void, Download, (const char* path, const char* name), {
   const bytes = FS.readFile(UTF8ToString(path));
@@ -106,24 +108,31 @@ EM_JS(void, Download, (const char* path, const char* name), {
 // clang-format on
 
 constexpr int64_t kNanosPerMilli = 1'000'000;
-constexpr Nanos kLongestLag = std::chrono::milliseconds(250);
 constexpr Nanos kStillFor = std::chrono::milliseconds(250);
 constexpr Nanos kStillStep = std::chrono::milliseconds(100);
+// Further behind the page's clock than this, the PC is catching up: pictures are kept, not drawn.
+constexpr Nanos kBehind = std::chrono::milliseconds(100);
+// How long one wake of the page catches up before the browser has its turn again.
+constexpr double kCatchUpMillis = 40;
 
 }  // namespace
 
-WebHost::WebHost(std::vector<ScriptedInput> script, std::function<void(Nanos)> saveGif)
-    : start_(emscripten_get_now()), script_(std::move(script)), saveGif_(std::move(saveGif)) {}
+WebHost::WebHost(std::vector<ScriptedInput> script, std::function<void(Nanos)> saveGif,
+                 PagePicture& shown)
+    : start_(emscripten_get_now()),
+      wokeAt_(start_),
+      script_(std::move(script)),
+      saveGif_(std::move(saveGif)),
+      shown_(shown) {}
 
 Nanos WebHost::PageClock() const {
   return Nanos(static_cast<int64_t>((emscripten_get_now() - start_) * kNanosPerMilli));
 }
 
-void WebHost::CatchUp(Nanos reached) {
-  now_ = std::max(now_, reached);
-  // Far behind the page's clock (the page was hidden, or the machine stalled): jump to it.
-  const Nanos page = PageClock();
-  if (page - now_ > kLongestLag) now_ = page;
+void WebHost::Sleep(double ms) {
+  SleepOnPage(ms, 0);
+  wokeAt_ = emscripten_get_now();
+  if (TakeRedraw()) shown_.Draw();
 }
 
 void WebHost::WaitUntil(Nanos until) {
@@ -135,27 +144,34 @@ void WebHost::WaitUntil(Nanos until) {
     wake = (until + kStillStep - Nanos(1)) / kStillStep * kStillStep;
   for (;;) {
     const Nanos page = PageClock();
-    if (page >= wake) return CatchUp(until);
+    if (page >= wake) {
+      const bool wasBehind = behind_;
+      behind_ = page - until > kBehind;
+      if (behind_ && emscripten_get_now() - wokeAt_ > kCatchUpMillis) {
+        // This wake has caught up long enough: the page has its turn. The picture stays the last
+        // one drawn until the PC has caught up: then it is that moment's.
+        SleepOnPage(0, 1);
+        wokeAt_ = emscripten_get_now();
+        TakeRedraw();
+        continue;
+      }
+      if (wasBehind && !behind_) shown_.Draw();
+      now_ = std::max(now_, until);
+      return;
+    }
     // Something from the page comes at the moment it came.
-    if (PageHasSomething()) return CatchUp(page);
-    SleepOnPage(std::ceil(static_cast<double>((wake - page).count()) / kNanosPerMilli));
+    if (PageHasSomething()) {
+      now_ = std::max(now_, page);
+      return;
+    }
+    Sleep(std::ceil(static_cast<double>((wake - page).count()) / kNanosPerMilli));
   }
 }
 
 void WebHost::Present(const Picture& picture, Nanos at) {
   lastPresent_ = at;
-  std::array<uint32_t, 256> colours{};
-  for (size_t i = 0; i < colours.size(); ++i) {
-    const Rgb& c = (*picture.palette)[i];
-    // Bytes R, G, B, A in memory.
-    colours[i] = 0xFF000000u | uint32_t{Widen6To8(c.b)} << 16 | uint32_t{Widen6To8(c.g)} << 8 |
-                 Widen6To8(c.r);
-  }
-  rgba_.resize(picture.pixels.size());
-  std::transform(picture.pixels.begin(), picture.pixels.end(), rgba_.begin(),
-                 [&](uint8_t index) { return colours[index]; });
-  PutPicture(reinterpret_cast<const uint8_t*>(rgba_.data()), picture.width, picture.height,
-             std::chrono::duration<double, std::milli>(at).count());
+  shown_.Keep(picture, at);
+  if (!behind_) shown_.Draw();
 }
 
 void WebHost::TakeRequests() {
@@ -180,18 +196,33 @@ std::optional<InputEvent> WebHost::PageKey() {
   return std::nullopt;
 }
 
+void WebHost::Took(Nanos at, const InputEvent& event) {
+  // Nanoseconds of a run are whole numbers a double holds exactly.
+  PutTakenKey(static_cast<double>(at.count()), event.kind == InputEvent::Kind::kBreak ? 1 : 0,
+              event.key.character, event.key.scanCode);
+}
+
 std::optional<InputEvent> WebHost::NextEvent() {
   TakeRequests();
-  if (auto key = PageKey()) return key;
-  return script_.Take(Now());
+  auto key = PageKey();
+  if (!key) key = script_.Take(Now());
+  if (key) Took(Now(), *key);
+  return key;
 }
 
 void WebHost::WaitForAnyKey() {
+  // The stop's text stands on the picture, even when the stop came while catching up.
+  behind_ = false;
+  shown_.Draw();
   DropPageKeys();
   for (;;) {
     TakeRequests();
-    if (PageKey()) return CatchUp(PageClock());
-    SleepOnPage(-1);
+    if (PageKey()) {
+      // The stop waited in real time.
+      now_ = std::max(now_, PageClock());
+      return;
+    }
+    Sleep(-1);
   }
 }
 
@@ -199,7 +230,13 @@ void ShowRunState(std::string_view state, std::string_view text) {
   PutRunState(std::string(state).c_str(), std::string(text).c_str());
 }
 
-void WaitForRestart(const std::function<void()>& saveGif) {
+void ShowRunEnd(Nanos at) { PutRunEnd(std::chrono::duration<double, std::milli>(at).count()); }
+
+void ShowRunStart(Nanos timeOfDay) {
+  PutRunStart(static_cast<double>(timeOfDay / std::chrono::milliseconds(10)));
+}
+
+void WaitForRestart(const std::function<void()>& saveGif, PagePicture& shown) {
   for (;;) {
     switch (TakePageRequest()) {
       case 1:
@@ -212,7 +249,8 @@ void WaitForRestart(const std::function<void()>& saveGif) {
     }
     // Keys typed now mean nothing to anyone.
     DropPageKeys();
-    SleepOnPage(-1);
+    SleepOnPage(-1, 0);
+    if (TakeRedraw()) shown.Draw();
   }
 }
 

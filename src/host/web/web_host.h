@@ -8,12 +8,19 @@
 // from the same start, each at its time; a key comes at the moment it was typed. While the
 // picture stands still, the page wakes only every 100 ms: the retraces in between pass at once when
 // it does, and a new picture after a hold may come that much late.
+//
+// When the page falls behind its clock (a background tab, whose timers the browser wakes once a
+// second, or a frozen one), the PC runs the retraces it missed, one after another without drawing,
+// as the window's demo runs on while it is hidden: the demo keeps its time, and counts its holds
+// in retraces. Each wake catches up for a bounded while and then lets the browser have its turn,
+// so nothing freezes; when it has caught up, that moment's picture is drawn.
 
 #include <functional>
 #include <string_view>
 #include <vector>
 
 #include "host/headless/key_script.h"
+#include "host/web/page_picture.h"
 #include "pc/host.h"
 
 namespace tolmerak {
@@ -24,8 +31,9 @@ struct RestartRequested {};
 class WebHost final : public Host {
  public:
   // `script`: keys at times of the run, as on the command line. `saveGif` writes out and hands
-  // over the recording as of the given time, when the page asks for it.
-  WebHost(std::vector<ScriptedInput> script, std::function<void(Nanos)> saveGif);
+  // over the recording as of the given time, when the page asks for it. Pictures go to `shown`.
+  WebHost(std::vector<ScriptedInput> script, std::function<void(Nanos)> saveGif,
+          PagePicture& shown);
 
   Nanos Now() override { return now_; }
   // Waits on a timer rounded up to the next millisecond, so that a wake is never early; a key or
@@ -43,23 +51,36 @@ class WebHost final : public Host {
   void TakeRequests();
   // Time since the start on the page's clock.
   Nanos PageClock() const;
-  // Time moves on to `reached`, or to the page's clock when it is far behind that.
-  void CatchUp(Nanos reached);
+  // Sleeps on the page up to `ms` milliseconds (for ever when negative); draws again when the
+  // page asks for it meanwhile (shown again, resized).
+  void Sleep(double ms);
+  // Tells the page the key the run took, for the address that repeats the run.
+  static void Took(Nanos at, const InputEvent& event);
 
-  double start_;  // the page's clock at the start of the run, in milliseconds
+  double start_;   // the page's clock at the start of the run, in milliseconds
+  double wokeAt_;  // the page's clock when the page last gave the run its turn
   Nanos now_{0};
   Nanos lastPresent_{0};
+  bool behind_ = false;  // catching up on retraces missed, without drawing
   KeyScript script_;
   std::function<void(Nanos)> saveGif_;
-  std::vector<uint32_t> rgba_;
+  PagePicture& shown_;
 };
 
-// Tells the page how the run stands: "running", "stopped" (with the console's text) or "ended".
+// Tells the page how the run stands: "running", "stopped" (with the console's text), "ended" or
+// "error" (with the message).
 void ShowRunState(std::string_view state, std::string_view text = {});
 
 // Waits until the page asks for a new run; hands over the recording with `saveGif` whenever the
-// page asks for it meanwhile.
-void WaitForRestart(const std::function<void()>& saveGif);
+// page asks for it meanwhile, and draws `shown` again when the page needs it.
+void WaitForRestart(const std::function<void()>& saveGif, PagePicture& shown);
+
+// Tells the page the time of the run at its end.
+void ShowRunEnd(Nanos at);
+
+// Tells the page the run's start (a time of day in whole hundredths, as ?start= gives it), for
+// the address that repeats the run.
+void ShowRunStart(Nanos timeOfDay);
 
 // Hands the file to the visitor as a download named `name`.
 void OfferDownload(const std::string& path, const std::string& name);
