@@ -1,8 +1,13 @@
 #include "cli/unix_text_note.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
+#include "pc/dos/beneath.h"
+#include "pc/dos/unique_fd.h"
 #include "pc/dos/unix_text.h"
 
 namespace tolmerak {
@@ -11,7 +16,7 @@ namespace {
 // The start-up files the demo lists, as they lie in drive C's folder (any case).
 constexpr std::string_view kListedFiles[] = {"AUTOEXEC.BAT", "CONFIG.SYS"};
 // Enough of a file to tell how it was written.
-constexpr std::streamsize kLookAt = 1 << 20;
+constexpr size_t kLookAt = 1 << 20;
 
 bool SameNameAnyCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -26,16 +31,26 @@ bool SameNameAnyCase(std::string_view a, std::string_view b) {
 
 void NoteUnixText(const std::filesystem::path& driveC,
                   const std::function<void(std::string_view)>& log) {
+  const UniqueFd root(open(driveC.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!root) return;
   for (std::string_view listed : kListedFiles) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(driveC, error)) {
-      if (!SameNameAnyCase(entry.path().filename().string(), listed) ||
-          !entry.is_regular_file(error) || entry.is_symlink(error))
-        continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::string head(static_cast<size_t>(kLookAt), '\0');
-      in.read(head.data(), kLookAt);
-      head.resize(static_cast<size_t>(in.gcount()));
+      const std::string name = entry.path().filename().string();
+      if (!SameNameAnyCase(name, listed)) continue;
+      // By the drive's own rules, and only a regular file: a FIFO must never be opened here.
+      struct stat st {};
+      if (StatBeneath(root.get(), name, st) != 0 || !S_ISREG(st.st_mode)) continue;
+      const UniqueFd file = OpenBeneath(root.get(), name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (!file || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      std::string head(kLookAt, '\0');
+      size_t got = 0;
+      while (got < head.size()) {
+        const ssize_t n = read(file.get(), head.data() + got, head.size() - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+      head.resize(got);
       const UnixText what = LooksLikeUnixText(head);
       if (what.Any())
         log("drive C: " + entry.path().string() + " is Unix text (" + DescribeUnixText(what) +
