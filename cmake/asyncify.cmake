@@ -9,16 +9,10 @@
 # pattern behind that quietly does nothing.
 set(tolmerak_never_waiting
     "tolmerak::Gif*" "tolmerak::Lzw*" "tolmerak::GlobalTable*" "tolmerak::CanvasPicture*"
-    "tolmerak::(anonymous namespace)::GifRecorder*" "tolmerak::ReplacingFile*"
-    "tolmerak::TextFile*" "tolmerak::DosFiles*" "tolmerak::OpenBeneath*"
-    "std::__2::__deque*" "std::__2::vector*" "std::__2::__split_buffer*"
-    "std::__2::unique_ptr*" "std::__2::__shared*"
-    "operator new*" "vsscanf" "vsnprintf" "ungetc"
-    "std::__2::basic_*" "std::__2::__fs*" "std::__2::num*" "std::__2::__num*" "std::__2::time*"
-    "std::__2::__time*" "std::__2::money*" "std::__2::__money*" "std::__2::__std*"
-    "std::__2::locale*" "void std::__2::locale*" "std::__2::istreambuf*" "std::__2::ostreambuf*"
-    "std::__2::ctype*" "std::__2::codecvt*" "std::__2::ios_base*" "std::__2::messages*"
-    "std::__2::collate*")
+    "tolmerak::(anonymous namespace)::GifRecorder*" "tolmerak::ReplacingFile*" "tolmerak::TextFile*"
+    "tolmerak::DosFiles*" "tolmerak::OpenBeneath*" "tolmerak::PagePicture*" "tolmerak_*"
+    "tolmerak::(anonymous namespace)::Utf8AsCp865*" "std::__2::__deque*" "std::__2::vector*"
+    "std::__2::__split_buffer*" "operator new*" "std::__2::basic_*" "std::__2::__fs*")
 
 # Links `target` with the list above as its Asyncify remove-list, through a launcher that fails
 # the link (and removes what it wrote) when emscripten reports a pattern that matched nothing.
