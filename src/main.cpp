@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "capture/video/video_recorder.h"
 #include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
@@ -57,7 +58,15 @@ int Main(int argc, char** argv) {
   // leaves none behind.
   try {
     if (options.frames) capture.Add(MakeFramesWriter(*options.frames));
-    if (options.record) capture.Add(MakeGifRecorder(*options.record, options.recordFrom));
+    if (options.record && options.video) {
+      // In the window the encoder must never hold up the picture; on virtual time it may.
+      const VideoSettings video{*options.video, options.videoWidth, options.videoHeight,
+                                options.videoRate, options.scaling};
+      capture.Add(MakeVideoRecorder(*options.record, video, options.recordFrom,
+                                    options.headless ? WhenBehind::kWait : WhenBehind::kRepeat));
+    } else if (options.record) {
+      capture.Add(MakeGifRecorder(*options.record, options.recordFrom));
+    }
   } catch (const CaptureError& e) {
     std::cerr << "tolmerak: error: " << e.what() << "\n";
     return 2;

@@ -1,7 +1,9 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <iostream>
+#include <tuple>
 
 namespace tolmerak {
 
@@ -23,7 +25,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       "tolmerak"};
   app.set_version_flag("--version", std::string("tolmerak ") + TOLMERAK_VERSION_STRING);
   Options options;
-  std::string startTime, keys, recordFrom;
+  std::string startTime, keys, recordFrom, videoSize, videoRate;
   app.add_option("--drive-c", options.driveC, "Folder that is drive C (default: the sample drive)")
       ->type_name("DIR");
   app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (Alt+Enter or F11 toggle)");
@@ -38,12 +40,23 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("HH:MM:SS[.hh]");
   app.add_option("--keys", keys, "Press keys at virtual times, headless (KEY default: space)")
       ->type_name("T[:KEY][,...]");
-  app.add_option("--record", options.record, "Record the run as an animated GIF")
-      ->type_name("FILE.gif");
+  app.add_option("--record", options.record,
+                 "Record the run as an animated GIF, or as a video (H.264 in .mp4, VP9 in .webm, "
+                 "lossless FFV1 in .mkv)")
+      ->type_name("FILE.gif|.mp4|.webm|.mkv");
   const CLI::Option* recordFromOption =
       app.add_option("--record-from", recordFrom,
                      "Start the recording this many seconds into the run (default: 0)")
           ->type_name("SECONDS");
+  const CLI::Option* videoSizeOption =
+      app.add_option(
+             "--video-size", videoSize,
+             "Size of a recorded video, 4:3, even, 640x480 to 3840x2880 (default: 1440x1080)")
+          ->type_name("WxH");
+  const CLI::Option* videoRateOption =
+      app.add_option("--video-rate", videoRate,
+                     "Frames a second of a recorded video (default: the VGA's 70.086...)")
+          ->type_name("RATE");
   app.add_option("--frames", options.frames, "Write every distinct frame as a PNG, and frames.tsv")
       ->type_name("DIR");
   app.add_option("--capture-dir", options.captureDir, "Folder for F12 screenshots (default: .)")
@@ -96,6 +109,39 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     if (!from) return fail("--record-from: expected seconds (0 or more), got '" + recordFrom + "'");
     if (!options.record) return fail("--record-from works only with --record");
     options.recordFrom = *from;
+  }
+  if (options.record) {
+    std::string extension = options.record->extension().string();
+    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    options.video = VideoFormatOf(*options.record);
+    if (!options.video && extension != ".gif") {
+      std::cerr << "tolmerak: error: --record: " << options.record->string()
+                << ": expected a file ending in .gif, .mp4 (H.264), .webm (VP9) or .mkv "
+                   "(lossless)\n";
+      return {std::nullopt, 2};
+    }
+  }
+  for (const CLI::Option* option : {videoSizeOption, videoRateOption}) {
+    if (option->count() > 0 && !options.video)
+      return fail(option->get_name() + " works only with --record FILE.mp4, .webm or .mkv");
+  }
+  if (videoSizeOption->count() > 0) {
+    const auto size = ParseVideoSize(videoSize);
+    if (!size)
+      return fail(
+          "--video-size: expected WxH, even, 4:3 within a pixel, from 640x480 to "
+          "3840x2880, got '" +
+          videoSize + "'");
+    std::tie(options.videoWidth, options.videoHeight) = *size;
+  }
+  if (videoRateOption->count() > 0) {
+    const auto rate = ParseFrameRate(videoRate);
+    if (!rate)
+      return fail(
+          "--video-rate: expected frames a second from 1 to 240 (60, 59.94, 60000/1001), "
+          "got '" +
+          videoRate + "'");
+    options.videoRate = *rate;
   }
   if (const std::string problem = CaptureDirProblem(options.captureDir); !problem.empty()) {
     std::cerr << "tolmerak: error: --capture-dir: " << problem << "\n";

@@ -1,0 +1,52 @@
+#pragma once
+// What a video recording is made of: its container and codec (from the file's extension), the
+// frame's size, the frame rate as an exact fraction, and how the picture is scaled to the frame.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "scaling/picture_scale.h"
+
+namespace tolmerak {
+
+enum class VideoFormat : uint8_t {
+  kMp4,   // H.264 High, 4:2:0, BT.709, fragmented with the movie header first
+  kWebm,  // VP9, 4:2:0, BT.709
+  kMkv,   // FFV1 in RGB: lossless
+};
+
+// A frame rate as frames per `den` seconds.
+struct FrameRate {
+  int64_t num = 0;
+  int64_t den = 1;
+  friend bool operator==(const FrameRate&, const FrameRate&) = default;
+};
+
+// The VGA's mode 13h rate, 25.175 MHz / (800 dots × 449 lines), reduced: 70.086... Hz.
+inline constexpr FrameRate kVgaRate{125'875, 1'796};
+
+struct VideoSettings {
+  VideoFormat format = VideoFormat::kMp4;
+  int width = 1440;
+  int height = 1080;
+  FrameRate rate = kVgaRate;
+  Scaling scaling = Scaling::kSharp;
+};
+
+// The format a file name asks for by its extension (in any case), or nothing for one that is
+// not a video's.
+std::optional<VideoFormat> VideoFormatOf(const std::filesystem::path& file);
+
+// The sizes a video may have: even, 640 × 480 to 3840 × 2880, 4:3 within a pixel.
+bool IsVideoSize(int width, int height);
+
+// "WxH" as a video size, or nothing.
+std::optional<std::pair<int, int>> ParseVideoSize(std::string_view text);
+
+// A rate of 1 to 240 frames a second written as a decimal number ("60", "59.94") or a fraction
+// ("60000/1001"), reduced; or nothing.
+std::optional<FrameRate> ParseFrameRate(std::string_view text);
+
+}  // namespace tolmerak
