@@ -38,6 +38,11 @@ int Main(int argc, char** argv) {
     std::cerr << "tolmerak: error: " << problem << "\n";
     return 2;
   }
+  // Videos need FFmpeg's libraries, which only the native program has.
+  if (const std::string problem = RecordTargetProblem(options, true); !problem.empty()) {
+    std::cerr << "tolmerak: error: " << problem << "\n";
+    return 2;
+  }
 
   Capture capture;
   for (auto& observer : BuildObservers()) capture.Add(std::move(observer));

@@ -1,7 +1,6 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
-#include <cctype>
 #include <iostream>
 #include <tuple>
 
@@ -110,17 +109,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     if (!options.record) return fail("--record-from works only with --record");
     options.recordFrom = *from;
   }
-  if (options.record) {
-    std::string extension = options.record->extension().string();
-    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    options.video = VideoFormatOf(*options.record);
-    if (!options.video && extension != ".gif") {
-      std::cerr << "tolmerak: error: --record: " << options.record->string()
-                << ": expected a file ending in .gif, .mp4 (H.264), .webm (VP9) or .mkv "
-                   "(lossless)\n";
-      return {std::nullopt, 2};
-    }
-  }
+  if (options.record) options.video = VideoFormatOf(*options.record);
   for (const CLI::Option* option : {videoSizeOption, videoRateOption}) {
     if (option->count() > 0 && !options.video)
       return fail(option->get_name() + " works only with --record FILE.mp4, .webm or .mkv");

@@ -20,4 +20,8 @@ bool IsInsideFolder(const std::filesystem::path& target, const std::filesystem::
 // the demo lists). Empty when nothing does.
 std::string DriveCProblem(const std::filesystem::path& driveC, const Options& options);
 
+// Why --record cannot make the file it names, or empty if it can: its extension is no format's,
+// or names a video where the build makes none. A name without an extension is a GIF.
+std::string RecordTargetProblem(const Options& options, bool videos);
+
 }  // namespace tolmerak

@@ -193,8 +193,8 @@ void VideoEncoder::Impl::Open() {
   pixels.assign(static_cast<size_t>(settings.width) * settings.height, 0);
 
   if (recipe.pixels != AV_PIX_FMT_0RGB32) {
-    convert.reset(sws_getContext(settings.width, settings.height, AV_PIX_FMT_0RGB32,
-                                 settings.width, settings.height, recipe.pixels,
+    convert.reset(sws_getContext(settings.width, settings.height, AV_PIX_FMT_0RGB32, settings.width,
+                                 settings.height, recipe.pixels,
                                  SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
                                  nullptr, nullptr));
     if (!convert) Fail("the colour conversion", AVERROR(EINVAL));

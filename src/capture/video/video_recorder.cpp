@@ -58,10 +58,15 @@ class VideoRecorder final : public FrameSink {
     if (done_) return;
     Guarded([&] {
       const Nanos end = std::max(at, lastAt_);
-      // Every frame up to the end, the end's own included; the run's last picture is always
-      // shown, even when it came after the last frame's time.
+      // Every frame up to the end, the end's own included.
       SampleBefore(end + Nanos(1));
-      if (!latestSampled_) Queue(1);
+      if (!latestSampled_) {
+        // The run's last picture came after the last frame's time: it takes that frame, so
+        // that the video ends with it and is as long as the run.
+        if (pending_) --pending_->frames;
+        Queue(1);
+      }
+      Send();
       Stop();
     });
   }
@@ -86,12 +91,21 @@ class VideoRecorder final : public FrameSink {
     if (before > next_) Queue(before - next_);
   }
 
+  // The latest picture for the next `frames` frames. It waits here until the next is queued:
+  // the last frame may still go to a later picture.
   void Queue(int64_t frames) {
-    latest_.frames = frames;
-    SampledPicture copy = latest_;
+    Send();
+    pending_ = latest_;
+    pending_->frames = frames;
     next_ += frames;
     latestSampled_ = true;
-    if (!queue_.Push(copy)) ThrowIfFailed();
+  }
+
+  void Send() {
+    if (!pending_) return;
+    const bool queued = pending_->frames <= 0 || queue_.Push(*pending_);
+    pending_.reset();
+    if (!queued) ThrowIfFailed();
   }
 
   // Ends the encoding thread: after the queued pictures (`drain`), or at once.
@@ -141,6 +155,7 @@ class VideoRecorder final : public FrameSink {
   VideoEncoder encoder_;
   VideoFramePainter painter_;  // the encoding thread's
   SampledPicture latest_;
+  std::optional<SampledPicture> pending_;  // queued last, not yet handed to the encoder
   bool latestSampled_ = false;
   int64_t next_ = 0;  // the next frame to queue
   Nanos lastAt_{0};

@@ -1,10 +1,7 @@
 #include "capture/video/video_settings.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <numeric>
-#include <string>
 
 namespace tolmerak {
 
@@ -22,16 +19,6 @@ std::optional<int64_t> Whole(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<VideoFormat> VideoFormatOf(const std::filesystem::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  if (extension == ".mp4") return VideoFormat::kMp4;
-  if (extension == ".webm") return VideoFormat::kWebm;
-  if (extension == ".mkv") return VideoFormat::kMkv;
-  return std::nullopt;
-}
 
 bool IsVideoSize(int width, int height) {
   return width % 2 == 0 && height % 2 == 0 && width >= 640 && width <= 3840 && height >= 480 &&

@@ -2,9 +2,11 @@
 // What a video recording is made of: its container and codec (from the file's extension), the
 // frame's size, the frame rate as an exact fraction, and how the picture is scaled to the frame.
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "scaling/picture_scale.h"
@@ -35,9 +37,22 @@ struct VideoSettings {
   Scaling scaling = Scaling::kSharp;
 };
 
+// A file's extension in lower case (".mp4"), empty if it has none.
+inline std::string LowerExtension(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return extension;
+}
+
 // The format a file name asks for by its extension (in any case), or nothing for one that is
 // not a video's.
-std::optional<VideoFormat> VideoFormatOf(const std::filesystem::path& file);
+inline std::optional<VideoFormat> VideoFormatOf(const std::filesystem::path& file) {
+  const std::string extension = LowerExtension(file);
+  if (extension == ".mp4") return VideoFormat::kMp4;
+  if (extension == ".webm") return VideoFormat::kWebm;
+  if (extension == ".mkv") return VideoFormat::kMkv;
+  return std::nullopt;
+}
 
 // The sizes a video may have: even, 640 × 480 to 3840 × 2880, 4:3 within a pixel.
 bool IsVideoSize(int width, int height);
