@@ -1,5 +1,6 @@
-// The benchmark build's observer: TOLMERAK_PRESENT_LOG names a file that gets a line per present,
-// the time it was asked for and the time it was done, in seconds since the start of the run.
+// The program with the benchmark build's observer: TOLMERAK_PRESENT_LOG names a file that gets a
+// line per present, the time it was asked for and the time it was done, in seconds since the
+// start of the run.
 
 #include <chrono>
 #include <cstdio>
@@ -7,7 +8,8 @@
 #include <fstream>
 #include <iomanip>
 
-#include "cli/observers.h"
+#include "capture/capture.h"
+#include "main/native_main.h"
 
 namespace tolmerak {
 namespace {
@@ -30,13 +32,16 @@ class PresentLog : public FrameSink {
   std::ofstream log_;
 };
 
-}  // namespace
-
-std::vector<std::unique_ptr<FrameSink>> BuildObservers() {
+std::vector<std::unique_ptr<FrameSink>> PresentLogIfAsked() {
   std::vector<std::unique_ptr<FrameSink>> observers;
   if (const char* path = std::getenv("TOLMERAK_PRESENT_LOG"); path && *path)
     observers.push_back(std::make_unique<PresentLog>(path));
   return observers;
 }
 
+}  // namespace
 }  // namespace tolmerak
+
+int main(int argc, char** argv) {
+  return tolmerak::NativeMain(argc, argv, tolmerak::PresentLogIfAsked);
+}

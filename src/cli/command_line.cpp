@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <tuple>
+#include <vector>
 
 namespace tolmerak {
 
@@ -17,7 +18,8 @@ std::string CaptureDirProblem(const std::filesystem::path& dir) {
   return {};
 }
 
-ParseResult ParseCommandLine(int argc, const char* const* argv) {
+ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
+  const bool native = build == Build::kNative;
   CLI::App app{
       "tolmerak: a self-running VGA demo. Captions in its own bitmap font, the first lines of\n"
       "c:\\autoexec.bat and c:\\config.sys, and closing captions that burn away in a fire.",
@@ -25,41 +27,59 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   app.set_version_flag("--version", std::string("tolmerak ") + TOLMERAK_VERSION_STRING);
   Options options;
   std::string startTime, keys, recordFrom, videoSize, videoRate;
+  // The options that need a window, PNG files or a video encoder: the node build knows them only
+  // to refuse them, and leaves them out of its help.
+  std::vector<CLI::Option*> windowOnly;
   app.add_option("--drive-c", options.driveC, "Folder that is drive C (default: the sample drive)")
       ->type_name("DIR");
-  app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (Alt+Enter or F11 toggle)");
-  app.add_option("--renderer", options.renderer, "SDL renderer to use (default: the cheapest)")
-      ->type_name("NAME");
+  windowOnly.push_back(app.add_flag("--fullscreen", options.fullscreen,
+                                    "Start fullscreen (Alt+Enter or F11 toggle)"));
+  windowOnly.push_back(
+      app.add_option("--renderer", options.renderer, "SDL renderer to use (default: the cheapest)")
+          ->type_name("NAME"));
   std::string scaling = "sharp";
-  app.add_option("--scaling", scaling, "Scaling to the window: sharp or nearest (default: sharp)")
-      ->type_name("sharp|nearest");
+  windowOnly.push_back(app.add_option("--scaling", scaling,
+                                      "Scaling to the window: sharp or nearest (default: sharp)")
+                           ->type_name("sharp|nearest"));
   app.add_flag("--headless", options.headless,
-               "No window: run on virtual time, as fast as possible");
+               native ? "No window: run on virtual time, as fast as possible"
+                      : "Run on virtual time, as fast as possible (always so in this build)");
   app.add_option("--start-time", startTime, "Time of day at the start (default: now)")
       ->type_name("HH:MM:SS[.hh]");
   app.add_option("--keys", keys, "Press keys at virtual times, headless (KEY default: space)")
       ->type_name("T[:KEY][,...]");
   app.add_option("--record", options.record,
-                 "Record the run as an animated GIF, or as a video (H.264 in .mp4, VP9 in .webm, "
-                 "lossless FFV1 in .mkv)")
-      ->type_name("FILE.gif|.mp4|.webm|.mkv");
+                 native ? "Record the run as an animated GIF, or as a video (H.264 in .mp4, VP9 in "
+                          ".webm, lossless FFV1 in .mkv)"
+                        : "Record the run as an animated GIF")
+      ->type_name(native ? "FILE.gif|.mp4|.webm|.mkv" : "FILE.gif");
   const CLI::Option* recordFromOption =
       app.add_option("--record-from", recordFrom,
                      "Start the recording this many seconds into the run (default: 0)")
           ->type_name("SECONDS");
-  const CLI::Option* videoSizeOption =
+  CLI::Option* videoSizeOption =
       app.add_option(
              "--video-size", videoSize,
              "Size of a recorded video, 4:3, even, 640x480 to 3840x2880 (default: 1440x1080)")
           ->type_name("WxH");
-  const CLI::Option* videoRateOption =
+  CLI::Option* videoRateOption =
       app.add_option("--video-rate", videoRate,
                      "Frames a second of a recorded video (default: the VGA's 70.086...)")
           ->type_name("RATE");
-  app.add_option("--frames", options.frames, "Write every distinct frame as a PNG, and frames.tsv")
-      ->type_name("DIR");
-  app.add_option("--capture-dir", options.captureDir, "Folder for F12 screenshots (default: .)")
-      ->type_name("DIR");
+  windowOnly.push_back(videoSizeOption);
+  windowOnly.push_back(videoRateOption);
+  windowOnly.push_back(app.add_option("--frames", options.frames,
+                                      "Write every distinct frame as a PNG, and frames.tsv")
+                           ->type_name("DIR"));
+  windowOnly.push_back(
+      app.add_option("--capture-dir", options.captureDir, "Folder for F12 screenshots (default: .)")
+          ->type_name("DIR"));
+  if (!native) {
+    for (CLI::Option* option : windowOnly) option->group("");
+    app.add_option("--frame-hashes", options.frameHashes,
+                   "Write each presented picture's time and hash, to compare builds")
+        ->type_name("FILE");
+  }
 
   const auto fail = [&](const std::string& message) {
     std::cerr << "tolmerak: error: " << message << "\n" << app.help();
@@ -76,6 +96,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& e) {
     return fail(e.what());
   }
+  if (!native) {
+    for (const CLI::Option* option : windowOnly) {
+      if (option->count() > 0)
+        return fail("--" + option->get_lnames().front() + " is not available in the node build");
+    }
+    options.headless = true;
+  }
   // An empty value is as bad as any other that means nothing.
   for (const CLI::Option* option : app.get_options()) {
     if (option->get_expected_min() == 0 || option->count() == 0) continue;
@@ -90,29 +117,27 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   }
   if (!startTime.empty()) {
     options.startTime = ParseTimeOfDay(startTime);
-    if (!options.startTime)
-      return fail("--start-time: expected HH:MM:SS[.hh], got '" + startTime + "'");
+    if (!options.startTime) return fail(BadValue("--start-time", ValueKind::kTimeOfDay, startTime));
   }
   if (!keys.empty()) {
     auto script = ParseKeyScript(keys);
-    if (!script)
-      return fail(
-          "--keys: expected T[:KEY][,...] (KEY a character, space, enter, esc, tab, backspace, f1 "
-          "to f12 or ctrl-break), got '" +
-          keys + "'");
+    if (!script) return fail(BadValue("--keys", ValueKind::kKeyScript, keys));
     if (!options.headless) return fail("--keys works only with --headless");
     options.keys = std::move(*script);
   }
   if (recordFromOption->count() > 0) {
     const auto from = ParseSeconds(recordFrom);
-    if (!from) return fail("--record-from: expected seconds (0 or more), got '" + recordFrom + "'");
+    if (!from) return fail(BadValue("--record-from", ValueKind::kSeconds, recordFrom));
     if (!options.record) return fail("--record-from works only with --record");
     options.recordFrom = *from;
   }
   if (options.record) options.video = VideoFormatOf(*options.record);
   for (const CLI::Option* option : {videoSizeOption, videoRateOption}) {
-    if (option->count() > 0 && !options.video)
-      return fail(option->get_name() + " works only with --record FILE.mp4, .webm or .mkv");
+    if (option->count() > 0 && !options.video) {
+      std::string message = option->get_name();
+      message += " works only with --record FILE.mp4, .webm or .mkv";
+      return fail(message);
+    }
   }
   if (videoSizeOption->count() > 0) {
     const auto size = ParseVideoSize(videoSize);

@@ -37,7 +37,8 @@ std::vector<FrameRow> ReadFrameRows(const std::filesystem::path& file) {
   FrameRow row;
   while (in >> row.number >> seconds >> mode) {
     const size_t dot = seconds.find('.');
-    row.micros = std::stoll(seconds.substr(0, dot)) * 1'000'000 + std::stoll(seconds.substr(dot + 1));
+    row.micros =
+        std::stoll(seconds.substr(0, dot)) * 1'000'000 + std::stoll(seconds.substr(dot + 1));
     rows.push_back(row);
   }
   return rows;
@@ -113,10 +114,10 @@ double Rate(const FrameRate& rate) {
 // the first caption's fire to the break at 38 s, at 640 × 480 and the VGA's own rate.
 TEST(VideoRun, TheLosslessVideoIsWhatTheWindowShowsAtEveryRetrace) {
   TempFolder out;
-  const auto o = RunProgram({"--record", (out / "demo.mkv").string(), "--video-size", "640x480",
-                             "--scaling", "nearest", "--record-from", "23", "--keys",
-                             "38:ctrl-break", "--frames", (out / "frames").string()},
-                            out.path());
+  const auto o = RunProgram(
+      {"--record", (out / "demo.mkv").string(), "--video-size", "640x480", "--scaling", "nearest",
+       "--record-from", "23", "--keys", "38:ctrl-break", "--frames", (out / "frames").string()},
+      out.path());
   ASSERT_EQ(o.status, 0) << o.err;
   const auto probe = testing::Probe(out / "demo.mkv");
   EXPECT_EQ(probe.at("codec_name"), "ffv1");
@@ -150,8 +151,8 @@ TEST(VideoRun, AtSixtyFramesASecondEachFrameShowsItsInstant) {
                             out.path());
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(testing::Probe(out / "sixty.mkv").at("r_frame_rate"), "60/1");
-  const auto shown = ExpectVideoShows(out / "sixty.mkv", out / "frames", 640, 480,
-                                      FrameRate{60, 1}, 31'000'000);
+  const auto shown =
+      ExpectVideoShows(out / "sixty.mkv", out / "frames", 640, 480, FrameRate{60, 1}, 31'000'000);
   EXPECT_NEAR(static_cast<double>(shown.size()), LengthFrom(out / "frames", 31'000'000) * 60, 1.0);
 }
 
@@ -165,9 +166,9 @@ std::pair<double, double> Psnr(const std::filesystem::path& video,
       "+full_chroma_inp,format=yuv420p[ref];[0:v]setpts=N/(70*TB),format=yuv420p[v];[v][ref]psnr="
       "stats_file=" +
       statsFile.string();
-  const auto run = testing::RunTool("ffmpeg -nostdin -v error -i " + testing::Quoted(video) +
-                                    " -i " + testing::Quoted(reference) + " -lavfi '" + graph +
-                                    "' -f null - 2>&1");
+  const auto run =
+      testing::RunTool("ffmpeg -nostdin -v error -i " + testing::Quoted(video) + " -i " +
+                       testing::Quoted(reference) + " -lavfi '" + graph + "' -f null - 2>&1");
   EXPECT_EQ(run.status, 0) << run.out;
   std::ifstream stats(statsFile);
   double sum = 0, lowest = 1e9;
@@ -271,10 +272,10 @@ TEST(VideoRun, ASignalDuringAFireLeavesAWholeFile) {
       const auto rows = ReadFrameRows(tsv);
       return !rows.empty() && rows.back().micros > 32'500'000;
     };
-    const auto o = RunProgram({"--record", (out / "cut.mkv").string(), "--video-size", "640x480",
-                               "--scaling", "nearest", "--record-from", "30", "--frames",
-                               (out / "frames").string()},
-                              out.path(), SignalWhen{signal, inFire});
+    const auto o =
+        RunProgram({"--record", (out / "cut.mkv").string(), "--video-size", "640x480", "--scaling",
+                    "nearest", "--record-from", "30", "--frames", (out / "frames").string()},
+                   out.path(), SignalWhen{signal, inFire});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_LT(LengthFrom(out / "frames", 30'000'000), 20.0) << "the run ended before the signal";
     EXPECT_TRUE(Leftovers(out.path(), "cut.mkv").empty());
@@ -324,9 +325,8 @@ TEST(VideoRun, AFullDiskIsNamedAndWhatWasWrittenPlays) {
                            << TOLMERAK_BINARY << " \"$@\"\n";
     std::filesystem::permissions(limited, std::filesystem::perms::owner_all);
     const auto target = out / name;
-    const auto o =
-        RunProgram({"--record", target.string(), "--video-size", "640x480"}, out.path(),
-                   std::nullopt, limited.string());
+    const auto o = RunProgram({"--record", target.string(), "--video-size", "640x480"}, out.path(),
+                              std::nullopt, limited.string());
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "tolmerak: cannot write " + target.string() + ": File too large\n");
     EXPECT_TRUE(Leftovers(out.path(), name).empty());

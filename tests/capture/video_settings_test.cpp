@@ -1,4 +1,7 @@
-// What a video recording is made of: formats by extension, sizes, rates, and when each frame is.
+// What a video recording is made of: formats by extension, sizes and rates as the command line
+// takes them, and when each frame is.
+
+#include "capture/video/video_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +9,7 @@
 
 #include "capture/video/video_queue.h"
 #include "capture/video/video_recorder.h"
-#include "capture/video/video_settings.h"
+#include "cli/option_values.h"
 
 namespace tolmerak {
 namespace {
@@ -30,14 +33,21 @@ TEST(VideoSettings, SizesAreEvenAndFourToThreeWithinAPixel) {
     const char* text;
     std::optional<std::pair<int, int>> size;
   } cases[] = {
-      {"640x480", std::pair{640, 480}},     {"1440x1080", std::pair{1440, 1080}},
-      {"2880x2160", std::pair{2880, 2160}}, {"3840x2880", std::pair{3840, 2880}},
+      {"640x480", std::pair{640, 480}},
+      {"1440x1080", std::pair{1440, 1080}},
+      {"2880x2160", std::pair{2880, 2160}},
+      {"3840x2880", std::pair{3840, 2880}},
       {"1366x1024", std::pair{1366, 1024}},  // 1024.5 rows would be exact
-      {"638x478", std::nullopt},            {"3842x2882", std::nullopt},
-      {"641x480", std::nullopt},            {"800x602", std::nullopt},
-      {"1920x1080", std::nullopt},          {"640X480", std::nullopt},
-      {"640x", std::nullopt},               {"x480", std::nullopt},
-      {"-640x480", std::nullopt},           {"640x480x2", std::nullopt},
+      {"638x478", std::nullopt},
+      {"3842x2882", std::nullopt},
+      {"641x480", std::nullopt},
+      {"800x602", std::nullopt},
+      {"1920x1080", std::nullopt},
+      {"640X480", std::nullopt},
+      {"640x", std::nullopt},
+      {"x480", std::nullopt},
+      {"-640x480", std::nullopt},
+      {"640x480x2", std::nullopt},
       {"99999999999999x480", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseVideoSize(c.text), c.size) << c.text;
@@ -48,15 +58,23 @@ TEST(VideoSettings, RatesAreExactFractions) {
     const char* text;
     std::optional<FrameRate> rate;
   } cases[] = {
-      {"60", FrameRate{60, 1}},          {"59.94", FrameRate{2997, 50}},
-      {"30", FrameRate{30, 1}},          {"50.0", FrameRate{50, 1}},
+      {"60", FrameRate{60, 1}},
+      {"59.94", FrameRate{2997, 50}},
+      {"30", FrameRate{30, 1}},
+      {"50.0", FrameRate{50, 1}},
       {"60000/1001", FrameRate{60000, 1001}},
-      {"25175000/359200", kVgaRate},     {"1", FrameRate{1, 1}},
-      {"240", FrameRate{240, 1}},        {"0", std::nullopt},
-      {"0.5", std::nullopt},             {"241", std::nullopt},
-      {"60/0", std::nullopt},            {"60.", std::nullopt},
-      {".5", std::nullopt},              {"-60", std::nullopt},
-      {"sixty", std::nullopt},           {"6e1", std::nullopt},
+      {"25175000/359200", kVgaRate},
+      {"1", FrameRate{1, 1}},
+      {"240", FrameRate{240, 1}},
+      {"0", std::nullopt},
+      {"0.5", std::nullopt},
+      {"241", std::nullopt},
+      {"60/0", std::nullopt},
+      {"60.", FrameRate{60, 1}},
+      {".5", std::nullopt},
+      {"-60", std::nullopt},
+      {"sixty", std::nullopt},
+      {"6e1", FrameRate{60, 1}},
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseFrameRate(c.text), c.rate) << c.text;
@@ -65,8 +83,8 @@ TEST(VideoSettings, RatesAreExactFractions) {
 // At the VGA's own rate, frame k falls on retrace k of mode 13h to the nanosecond (the PC rounds
 // retraces up to the nanosecond), so every retrace is one frame.
 TEST(VideoSettings, AtTheVgaRateEveryFrameIsARetrace) {
-  for (int64_t k : {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{70}, int64_t{4653},
-                    int64_t{1'000'000}}) {
+  for (int64_t k :
+       {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{70}, int64_t{4653}, int64_t{1'000'000}}) {
     const __int128 dots = static_cast<__int128>(k) * 800 * 449 * 1'000'000'000;
     const int64_t retrace = static_cast<int64_t>((dots + 25'175'000 - 1) / 25'175'000);
     EXPECT_EQ(FrameTime(kVgaRate, k).count(), retrace) << k;

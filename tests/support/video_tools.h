@@ -68,10 +68,10 @@ inline ToolRun DecodeErrors(const std::filesystem::path& video) {
 
 // The frames a full decode gives.
 inline int64_t DecodedFrames(const std::filesystem::path& video) {
-  const ToolRun run =
-      RunTool("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-              "stream=nb_read_frames -of csv=p=0 " +
-              Quoted(video));
+  const ToolRun run = RunTool(
+      "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+      "stream=nb_read_frames -of csv=p=0 " +
+      Quoted(video));
   EXPECT_EQ(run.status, 0) << run.out;
   return run.out.empty() ? -1 : std::stoll(run.out);
 }
@@ -81,10 +81,9 @@ class RgbFrames {
  public:
   RgbFrames(const std::filesystem::path& video, int width, int height)
       : width_(width), height_(height) {
-    pipe_ = ::popen(("ffmpeg -nostdin -v error -i " + Quoted(video) +
-                     " -f rawvideo -pix_fmt rgb24 -")
-                        .c_str(),
-                    "r");
+    pipe_ = ::popen(
+        ("ffmpeg -nostdin -v error -i " + Quoted(video) + " -f rawvideo -pix_fmt rgb24 -").c_str(),
+        "r");
     if (!pipe_) ADD_FAILURE() << "cannot run ffmpeg";
   }
   ~RgbFrames() {
@@ -100,8 +99,8 @@ class RgbFrames {
     if (std::fread(bytes_.data(), 1, bytes_.size(), pipe_) != bytes_.size()) return std::nullopt;
     std::vector<uint32_t> pixels(static_cast<size_t>(width_) * height_);
     for (size_t i = 0; i < pixels.size(); ++i)
-      pixels[i] = uint32_t{bytes_[3 * i]} << 16 | uint32_t{bytes_[3 * i + 1]} << 8 |
-                  bytes_[3 * i + 2];
+      pixels[i] =
+          uint32_t{bytes_[3 * i]} << 16 | uint32_t{bytes_[3 * i + 1]} << 8 | bytes_[3 * i + 2];
     return pixels;
   }
   // Ends the decode; its exit status.

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "scaling/picture_scale.h"
 
@@ -55,13 +54,10 @@ inline std::optional<VideoFormat> VideoFormatOf(const std::filesystem::path& fil
 }
 
 // The sizes a video may have: even, 640 × 480 to 3840 × 2880, 4:3 within a pixel.
-bool IsVideoSize(int width, int height);
-
-// "WxH" as a video size, or nothing.
-std::optional<std::pair<int, int>> ParseVideoSize(std::string_view text);
-
-// A rate of 1 to 240 frames a second written as a decimal number ("60", "59.94") or a fraction
-// ("60000/1001"), reduced; or nothing.
-std::optional<FrameRate> ParseFrameRate(std::string_view text);
+constexpr bool IsVideoSize(int width, int height) {
+  const int off = 3 * width - 4 * height;
+  return width % 2 == 0 && height % 2 == 0 && width >= 640 && width <= 3840 && height >= 480 &&
+         height <= 2880 && off >= -4 && off <= 4;
+}
 
 }  // namespace tolmerak

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "capture/capture.h"
 #include "host/process/signal_watch.h"
 #include "host/process/terminal_keys.h"
 #include "host/window/key_map.h"
@@ -91,7 +90,7 @@ struct WindowHost::Impl {
   Nanos lastGoneLook{0};
 
   SignalWatch signals;
-  std::filesystem::path captureDir;
+  std::function<void(const Picture&)> screenshot;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   Nanos lastPump{-kPumpInterval};
   std::deque<InputEvent> pending;
@@ -107,7 +106,7 @@ struct WindowHost::Impl {
   Palette palette{};
 };
 
-WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captureDir) {
+WindowHost::Impl::Impl(const WindowOptions& options) : screenshot(options.screenshot) {
   const bool x11 = HasEnv("DISPLAY");
   const bool wayland = HasEnv("WAYLAND_DISPLAY");
   if (!HasEnv("SDL_VIDEODRIVER")) {
@@ -335,14 +334,7 @@ void WindowHost::Impl::ToggleFullscreen() {
 }
 
 void WindowHost::Impl::SaveShot() {
-  if (!havePicture) return;
-  try {
-    const std::filesystem::path file =
-        SaveScreenshot(Picture{mode, width, height, pixels, &palette}, captureDir);
-    std::fprintf(stderr, "tolmerak: screenshot saved as %s\n", file.string().c_str());
-  } catch (const CaptureError& error) {
-    std::fprintf(stderr, "tolmerak: %s\n", error.what());
-  }
+  if (havePicture && screenshot) screenshot(Picture{mode, width, height, pixels, &palette});
 }
 
 WindowHost::WindowHost(const WindowOptions& options) : impl_(std::make_unique<Impl>(options)) {}

@@ -11,7 +11,7 @@
 // display going away.
 
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,8 +33,9 @@ struct WindowOptions {
   // An SDL renderer name ("software", "opengl", ...); empty picks one that suits the display.
   std::string renderer;
   Scaling scaling = Scaling::kSharp;
-  // Where F12 screenshots go.
-  std::filesystem::path captureDir = ".";
+  // F12 hands the picture on the screen to this, which saves it as a screenshot and says so
+  // (where to is the caller's choice); F12 does nothing while it is empty.
+  std::function<void(const Picture&)> screenshot;
 };
 
 class WindowHost : public Host {

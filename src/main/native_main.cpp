@@ -1,14 +1,12 @@
-// tolmerak: picks a host, runs the program on the emulated PC, turns its stops into exit codes.
+#include "main/native_main.h"
 
 #include <ctime>
 #include <iostream>
-#include <memory>
 
 #include "capture/video/video_recorder.h"
 #include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
-#include "cli/observers.h"
 #include "cli/run_on_host.h"
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
@@ -28,7 +26,20 @@ Nanos TimeOfDayNow() {
          duration_cast<nanoseconds>(subsecond);
 }
 
-int Main(int argc, char** argv) {
+// F12 in the window: the picture as a PNG in `dir`, and a line on standard error either way.
+std::function<void(const Picture&)> ScreenshotsInto(std::filesystem::path dir) {
+  return [dir = std::move(dir)](const Picture& picture) {
+    try {
+      LogLine("screenshot saved as " + SaveScreenshot(picture, dir).string());
+    } catch (const CaptureError& error) {
+      LogLine(error.what());
+    }
+  };
+}
+
+}  // namespace
+
+int NativeMain(int argc, char** argv, const MakeObservers& observers) {
   ParseResult parsed = ParseCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitStatus;
   Options& options = *parsed.options;
@@ -45,15 +56,18 @@ int Main(int argc, char** argv) {
   }
 
   Capture capture;
-  for (auto& observer : BuildObservers()) capture.Add(std::move(observer));
+  if (observers) {
+    for (auto& observer : observers()) capture.Add(std::move(observer));
+  }
   const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
   std::unique_ptr<Host> host;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>(std::move(options.keys));
   } else {
     try {
-      host = std::make_unique<WindowHost>(
-          WindowOptions{options.fullscreen, options.renderer, options.scaling, options.captureDir});
+      host = std::make_unique<WindowHost>(WindowOptions{options.fullscreen, options.renderer,
+                                                        options.scaling,
+                                                        ScreenshotsInto(options.captureDir)});
     } catch (const NoDisplay& e) {
       std::cerr << "tolmerak: " << e.what() << "\n";
       return 2;
@@ -82,7 +96,4 @@ int Main(int argc, char** argv) {
   return RunOnHost(*host, capture, timeOfDay, driveC, {PrintConsole, LogLine, attended});
 }
 
-}  // namespace
 }  // namespace tolmerak
-
-int main(int argc, char** argv) { return tolmerak::Main(argc, argv); }
