@@ -50,9 +50,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
       ->type_name("T[:KEY][,...]");
   app.add_option("--record", options.record,
                  native ? "Record the run as an animated GIF, or as a video (H.264 in .mp4, VP9 in "
-                          ".webm, lossless FFV1 in .mkv)"
+                          ".webm, lossless H.264 RGB in .mkv)"
                         : "Record the run as an animated GIF")
-      ->type_name(native ? "FILE.gif|.mp4|.webm|.mkv" : "FILE.gif");
+      ->type_name("FILE.gif");
   const CLI::Option* recordFromOption =
       app.add_option("--record-from", recordFrom,
                      "Start the recording this many seconds into the run (default: 0)")

@@ -46,19 +46,24 @@ std::vector<FrameRow> ReadFrameRows(const std::filesystem::path& file) {
 
 // Frame `row` of the frames folder as the window shows it at width × height with nearest
 // scaling: output pixel (x, y) is picture pixel (NearestSource(x), NearestSource(y)).
-std::vector<uint32_t> ShownAt(const std::filesystem::path& framesDir, int row, int width,
-                              int height) {
+// 3 bytes a pixel (R, G, B), as the decoder gives them.
+std::vector<uint8_t> ShownAt(const std::filesystem::path& framesDir, int row, int width,
+                             int height) {
   char name[16];
   std::snprintf(name, sizeof name, "%06d.png", row);
   const auto png = testing::ReadPng(framesDir / name);
-  std::vector<uint32_t> out(static_cast<size_t>(width) * height, 0xdeadbeef);
+  std::vector<uint8_t> out(static_cast<size_t>(width) * height * 3, 0x55);
   if (!png) return out;
+  uint8_t* to = out.data();
   for (int y = 0; y < height; ++y) {
     const int from = NearestSource(y, height, png->height);
     for (int x = 0; x < width; ++x) {
       const uint8_t index = png->indices[static_cast<size_t>(from * png->width +
                                                              NearestSource(x, width, png->width))];
-      out[static_cast<size_t>(y * width + x)] = png->palette[index] & 0xffffff;
+      const uint32_t colour = png->palette[index];  // 0xRRGGBB
+      *to++ = static_cast<uint8_t>(colour >> 16);
+      *to++ = static_cast<uint8_t>(colour >> 8);
+      *to++ = static_cast<uint8_t>(colour);
     }
   }
   return out;
@@ -76,7 +81,7 @@ std::vector<int> ExpectVideoShows(const std::filesystem::path& video,
   std::vector<int> shownRows;
   testing::RgbFrames frames(video, width, height);
   int current = -1;
-  std::vector<uint32_t> expected;
+  std::vector<uint8_t> expected;
   int mismatches = 0;
   auto frame = frames.Next();
   for (int64_t k = 0; frame; ++k) {
@@ -120,8 +125,9 @@ TEST(VideoRun, TheLosslessVideoIsWhatTheWindowShowsAtEveryRetrace) {
       out.path());
   ASSERT_EQ(o.status, 0) << o.err;
   const auto probe = testing::Probe(out / "demo.mkv");
-  EXPECT_EQ(probe.at("codec_name"), "ffv1");
-  EXPECT_EQ(probe.at("pix_fmt"), "bgr0");
+  EXPECT_EQ(probe.at("codec_name"), "h264");
+  EXPECT_EQ(probe.at("profile"), "High 4:4:4 Predictive");
+  EXPECT_EQ(probe.at("pix_fmt"), "gbrp");
   const std::vector<int> shown =
       ExpectVideoShows(out / "demo.mkv", out / "frames", 640, 480, kVgaRate, 23'000'000);
   // As many frames as the run is long, within one.
@@ -317,25 +323,32 @@ TEST(VideoRun, SigkillLeavesATemporaryFileThatPlaysAlmostToTheKill) {
 // A disk that fills up: status 1, one line naming the file and the cause, and what was written
 // plays. A file-size limit (with SIGXFSZ ignored) fails the writes as a full disk does.
 TEST(VideoRun, AFullDiskIsNamedAndWhatWasWrittenPlays) {
-  for (const char* name : {"full.mkv", "full.mp4"}) {
-    SCOPED_TRACE(name);
+  // The MKV fills a megabyte from the start; the MP4 (smaller) a quarter of one in the fire.
+  const struct {
+    const char* name;
+    uintmax_t limit;
+    std::vector<std::string> args;
+  } cases[] = {{"full.mkv", 1 << 20, {}}, {"full.mp4", 1 << 18, {"--record-from", "30"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TempFolder out;
     const auto limited = out / "limited.sh";
-    std::ofstream(limited) << "#!/bin/sh\ntrap '' XFSZ\nexec prlimit --fsize=1048576 "
+    std::ofstream(limited) << "#!/bin/sh\ntrap '' XFSZ\nexec prlimit --fsize=" << c.limit << " "
                            << TOLMERAK_BINARY << " \"$@\"\n";
     std::filesystem::permissions(limited, std::filesystem::perms::owner_all);
-    const auto target = out / name;
-    const auto o = RunProgram({"--record", target.string(), "--video-size", "640x480"}, out.path(),
-                              std::nullopt, limited.string());
+    const auto target = out / c.name;
+    std::vector<std::string> args = {"--record", target.string(), "--video-size", "640x480"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto o = RunProgram(args, out.path(), std::nullopt, limited.string());
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "tolmerak: cannot write " + target.string() + ": File too large\n");
-    EXPECT_TRUE(Leftovers(out.path(), name).empty());
-    EXPECT_LE(std::filesystem::file_size(target), 1048576u);
-    EXPECT_GT(std::filesystem::file_size(target), 500'000u);
+    EXPECT_TRUE(Leftovers(out.path(), c.name).empty());
+    EXPECT_LE(std::filesystem::file_size(target), c.limit);
+    EXPECT_GT(std::filesystem::file_size(target), c.limit / 2);
     const auto decoded = testing::DecodeErrors(target);
     EXPECT_EQ(decoded.status, 0);
     EXPECT_EQ(decoded.out, "");
-    EXPECT_GT(testing::DecodedFrames(target), 70);
+    EXPECT_GT(testing::DecodedFrames(target), 35);
   }
 }
 

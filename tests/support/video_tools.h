@@ -76,7 +76,7 @@ inline int64_t DecodedFrames(const std::filesystem::path& video) {
   return run.out.empty() ? -1 : std::stoll(run.out);
 }
 
-// A video decoded frame by frame to 24-bit RGB (0xRRGGBB a pixel) of `width` × `height`.
+// A video decoded frame by frame to 24-bit RGB of `width` × `height`.
 class RgbFrames {
  public:
   RgbFrames(const std::filesystem::path& video, int width, int height)
@@ -92,16 +92,12 @@ class RgbFrames {
   RgbFrames(const RgbFrames&) = delete;
   RgbFrames& operator=(const RgbFrames&) = delete;
 
-  // The next frame, or nothing at the end.
-  std::optional<std::vector<uint32_t>> Next() {
+  // The next frame, 3 bytes a pixel (R, G, B), or nothing at the end.
+  std::optional<std::vector<uint8_t>> Next() {
     if (!pipe_) return std::nullopt;
-    bytes_.resize(static_cast<size_t>(width_) * height_ * 3);
-    if (std::fread(bytes_.data(), 1, bytes_.size(), pipe_) != bytes_.size()) return std::nullopt;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width_) * height_);
-    for (size_t i = 0; i < pixels.size(); ++i)
-      pixels[i] =
-          uint32_t{bytes_[3 * i]} << 16 | uint32_t{bytes_[3 * i + 1]} << 8 | bytes_[3 * i + 2];
-    return pixels;
+    std::vector<uint8_t> bytes(static_cast<size_t>(width_) * height_ * 3);
+    if (std::fread(bytes.data(), 1, bytes.size(), pipe_) != bytes.size()) return std::nullopt;
+    return bytes;
   }
   // Ends the decode; its exit status.
   int Close() {
@@ -113,7 +109,6 @@ class RgbFrames {
  private:
   int width_, height_;
   FILE* pipe_ = nullptr;
-  std::vector<uint8_t> bytes_;
 };
 
 }  // namespace tolmerak::testing

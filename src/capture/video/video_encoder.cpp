@@ -59,7 +59,7 @@ Recipe RecipeOf(VideoFormat format) {
     case VideoFormat::kMkv:
       break;
   }
-  return {"matroska", "ffv1", AV_PIX_FMT_0RGB32};
+  return {"matroska", "libx264rgb", AV_PIX_FMT_0RGB32};
 }
 
 }  // namespace
@@ -226,10 +226,9 @@ void VideoEncoder::Impl::Configure() {
       codec->bit_rate = 0;  // quality alone decides
       break;
     case VideoFormat::kMkv:
-      av_opt_set(own, "level", "3", 0);
-      av_opt_set(own, "slicecrc", "1", 0);
-      av_opt_set(own, "slices", "4", 0);
-      codec->gop_size = 1;
+      // Quantiser 0 on the RGB planes is lossless; the faster preset costs little size here.
+      av_opt_set(own, "preset", "veryfast", 0);
+      av_opt_set(own, "qp", "0", 0);
       codec->color_primaries = AVCOL_PRI_BT709;
       codec->color_trc = AVCOL_TRC_IEC61966_2_1;
       codec->colorspace = AVCOL_SPC_RGB;

@@ -68,6 +68,9 @@ class VideoRecorder final : public FrameSink {
       }
       Send();
       Stop();
+      if (const int64_t repeated = queue_.Repeated(); repeated > 0)
+        std::cerr << "tolmerak: the encoder fell behind the window: " << repeated
+                  << " times a frame repeats the one before\n";
     });
   }
 

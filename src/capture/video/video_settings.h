@@ -15,7 +15,7 @@ namespace tolmerak {
 enum class VideoFormat : uint8_t {
   kMp4,   // H.264 High, 4:2:0, BT.709, fragmented with the movie header first
   kWebm,  // VP9, 4:2:0, BT.709
-  kMkv,   // FFV1 in RGB: lossless
+  kMkv,   // H.264 4:4:4 in RGB at quantiser 0: lossless
 };
 
 // A frame rate as frames per `den` seconds.
