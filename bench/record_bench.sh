@@ -113,7 +113,7 @@ report "--record demo.webm (sharp)" "$t0" "$t1" "$out/demo.webm"
 
 # Quality against the lossless file, frames paired by number, both in BT.709 4:2:0.
 quality() {  # video
-  local ref="[1:v]setpts=N/(70*TB),scale=out_color_matrix=bt709:out_range=tv:flags=bicubic+accurate_rnd+full_chroma_inp,format=yuv420p"
+  local ref="[1:v]setpts=N/(70*TB),scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_inp,format=yuv420p"
   local graph="[0:v]setpts=N/(70*TB),format=yuv420p,split[a][b];$ref,split[c][d];[a][c]psnr=stats_file=$1.psnr;[b][d]ssim"
   local ssim
   ssim=$(ffmpeg -nostdin -i "$1" -i "$out/demo.mkv" -lavfi "$graph" -f null - 2>&1 |

@@ -163,12 +163,13 @@ TEST(VideoRun, AtSixtyFramesASecondEachFrameShowsItsInstant) {
 }
 
 // The mean and the lowest PSNR (dB, over Y, U and V) of `video` against the lossless `reference`
-// turned into BT.709 4:2:0 as the recorder turns its frames; frames paired by number.
+// turned into BT.709 4:2:0 by ffmpeg (chroma as the mean of 2 × 2 pixels, as the recorder takes
+// it); frames paired by number.
 std::pair<double, double> Psnr(const std::filesystem::path& video,
                                const std::filesystem::path& reference,
                                const std::filesystem::path& statsFile) {
   const std::string graph =
-      "[1:v]setpts=N/(70*TB),scale=out_color_matrix=bt709:out_range=tv:flags=bicubic+accurate_rnd"
+      "[1:v]setpts=N/(70*TB),scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd"
       "+full_chroma_inp,format=yuv420p[ref];[0:v]setpts=N/(70*TB),format=yuv420p[v];[v][ref]psnr="
       "stats_file=" +
       statsFile.string();

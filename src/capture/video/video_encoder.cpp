@@ -5,7 +5,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cstdio>
@@ -15,6 +14,7 @@ extern "C" {
 #include <vector>
 
 #include "capture/capture.h"
+#include "capture/video/video_colour.h"
 #include "capture/video/video_file.h"
 
 namespace tolmerak {
@@ -35,9 +35,6 @@ struct FrameFree {
 };
 struct PacketFree {
   void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsFree {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 struct DictionaryFree {
   void operator()(AVDictionary* d) const { av_dict_free(&d); }
@@ -124,7 +121,6 @@ struct VideoEncoder::Impl {
   AVStream* stream = nullptr;
   std::unique_ptr<AVFrame, FrameFree> frame;
   std::unique_ptr<AVPacket, PacketFree> packet;
-  std::unique_ptr<SwsContext, SwsFree> convert;
   std::vector<uint32_t> pixels;
   int64_t next = 0;
   int64_t whole = 0;  // the file's size after the last packet written in full
@@ -191,17 +187,6 @@ void VideoEncoder::Impl::Open() {
   frame->color_range = codec->color_range;
   Check(av_frame_get_buffer(frame.get(), 0), "memory");
   pixels.assign(static_cast<size_t>(settings.width) * settings.height, 0);
-
-  if (recipe.pixels != AV_PIX_FMT_0RGB32) {
-    convert.reset(sws_getContext(settings.width, settings.height, AV_PIX_FMT_0RGB32, settings.width,
-                                 settings.height, recipe.pixels,
-                                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr,
-                                 nullptr, nullptr));
-    if (!convert) Fail("the colour conversion", AVERROR(EINVAL));
-    // Full-range RGB in, BT.709 limited-range YCbCr out.
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(convert.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-  }
 }
 
 void VideoEncoder::Impl::Configure() {
@@ -282,10 +267,10 @@ void VideoEncoder::Encode(int64_t count) {
   Impl& s = *impl_;
   s.Check(av_frame_make_writable(s.frame.get()), "memory");
   const int w = s.settings.width, h = s.settings.height;
-  if (s.convert) {
-    const auto* from = reinterpret_cast<const uint8_t*>(s.pixels.data());
-    const int fromPitch = w * 4;
-    sws_scale(s.convert.get(), &from, &fromPitch, 0, h, s.frame->data, s.frame->linesize);
+  if (s.frame->format == AV_PIX_FMT_YUV420P) {
+    ToYuv420Bt709(s.pixels.data(), w, h, w,
+                  {s.frame->data[0], s.frame->linesize[0], s.frame->data[1], s.frame->linesize[1],
+                   s.frame->data[2], s.frame->linesize[2]});
   } else {
     for (int y = 0; y < h; ++y)
       std::memcpy(s.frame->data[0] + static_cast<ptrdiff_t>(y) * s.frame->linesize[0],
