@@ -106,6 +106,16 @@ ffmpeg -v error -y -f concat -i "$out/frames/frames.ffconcat" \
   -frag_duration 1000000 "$out/demo-ffmpeg.mp4"
 t1=$(now)
 report "ffmpeg from the frames, mp4" "$t0" "$t1" "$out/demo-ffmpeg.mp4"
+# The same encoder on the recorder's own frames (the lossless file, converted as the recorder
+# converts): what the same pictures cost when ffmpeg does the encoding.
+t0=$(now)
+ffmpeg -v error -y -i "$out/demo.mkv" \
+  -vf "scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_inp,format=yuv420p" \
+  -c:v libx264 -preset medium -crf 18 -profile:v high -color_primaries bt709 -color_trc bt709 \
+  -colorspace bt709 -color_range tv -movflags empty_moov+default_base_moof+frag_keyframe \
+  -frag_duration 1000000 "$out/demo-ffmpeg-same.mp4"
+t1=$(now)
+report "ffmpeg from demo.mkv, mp4" "$t0" "$t1" "$out/demo-ffmpeg-same.mp4"
 t0=$(now)
 "$program" "${demo[@]}" --record "$out/demo.webm" >/dev/null
 t1=$(now)
@@ -125,4 +135,5 @@ quality() {  # video
 }
 quality "$out/demo.mp4"
 quality "$out/demo-ffmpeg.mp4"
+quality "$out/demo-ffmpeg-same.mp4"
 echo "run length ${length} s; files in $out"
