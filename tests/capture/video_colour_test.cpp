@@ -1,10 +1,10 @@
 // The conversion of the video's frames to BT.709 4:2:0, limited range.
 
+#include "capture/video/video_colour.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "capture/video/video_colour.h"
 
 namespace tolmerak {
 namespace {
@@ -29,9 +29,9 @@ TEST(VideoColour, KnownColoursTakeTheirBt709Values) {
     uint32_t rgb;
     Yuv yuv;
   } cases[] = {
-      {0x000000, {16, 128, 128}},  {0xffffff, {235, 128, 128}}, {0xff0000, {63, 102, 240}},
-      {0x00ff00, {173, 42, 26}},   {0x0000ff, {32, 240, 118}},  {0x0000aa, {27, 203, 121}},
-      {0x555555, {89, 128, 128}},  {0xaa5500, {99, 82, 169}},
+      {0x000000, {16, 128, 128}}, {0xffffff, {235, 128, 128}}, {0xff0000, {63, 102, 240}},
+      {0x00ff00, {173, 42, 26}},  {0x0000ff, {32, 240, 118}},  {0x0000aa, {27, 203, 121}},
+      {0x555555, {89, 128, 128}}, {0xaa5500, {99, 82, 169}},
   };
   for (const auto& c : cases) {
     const Yuv got = Convert(c.rgb);

@@ -70,7 +70,7 @@ class VideoRecorder final : public FrameSink {
       Stop();
       if (const int64_t repeated = queue_.Repeated(); repeated > 0)
         std::cerr << "tolmerak: the encoder fell behind the window: " << repeated
-                  << " times a frame repeats the one before\n";
+                  << " pictures left out of the video, the one before shown instead\n";
     });
   }
 
