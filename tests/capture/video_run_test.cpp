@@ -365,7 +365,7 @@ TEST(VideoRun, BadVideoOptionsAreABadCommandLine) {
       {{"--record", "x.mkv", "--video-rate", "0"}, "--video-rate: expected"},
       {{"--record", "x.gif", "--video-rate", "60"}, "--video-rate works only with"},
       {{"--video-size", "640x480"}, "--video-size works only with"},
-      {{"--record", "/nonexistent/x.mp4"}, "cannot write /nonexistent/x.mp4"},
+      {{"--record", "/nonexistent/x.mp4"}, "/nonexistent/x.mp4"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;

@@ -1,12 +1,15 @@
 #pragma once
-// The file a video is written to: a temporary file beside the target, written straight through
-// to the disk at every write (nothing waits in a buffer of ours), and renamed over the target
-// when the recording ends, whether it ends whole or because the disk is full. A run killed
-// outright leaves the temporary file, which plays up to its last complete cluster or fragment.
+// The file a video is written to: capture's replacing file (a temporary file beside the target,
+// renamed over it when the recording ends), written straight through to the disk at every write
+// (nothing waits in a buffer of ours), and put in place both when the recording ends whole and
+// when the disk fills up, cut back to what plays. A run killed outright leaves the temporary
+// file, which plays up to its last complete cluster or fragment.
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
+
+#include "capture/capture_files.h"
 
 namespace tolmerak {
 
@@ -14,9 +17,6 @@ class VideoFile {
  public:
   // Creates the temporary file; throws CaptureError naming the target if that fails.
   explicit VideoFile(std::filesystem::path target);
-  ~VideoFile();
-  VideoFile(const VideoFile&) = delete;
-  VideoFile& operator=(const VideoFile&) = delete;
 
   // Writes all of `bytes` at the current offset; throws CaptureError naming the target.
   void Write(std::span<const uint8_t> bytes);
@@ -29,12 +29,13 @@ class VideoFile {
   // Closes the file and puts it in the target's place. Throws CaptureError if that fails.
   void Close();
 
-  const std::filesystem::path& Target() const { return target_; }
+  const std::filesystem::path& Target() const { return file_.Target(); }
 
  private:
-  std::filesystem::path target_;
-  std::filesystem::path temporary_;
-  int fd_ = -1;
+  int Descriptor() const;
+
+  ReplacingFile file_;
+  bool closed_ = false;
 };
 
 }  // namespace tolmerak
