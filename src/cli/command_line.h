@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/video/video_settings.h"
 #include "cli/option_values.h"
 #include "host/headless/headless_host.h"
 #include "scaling/picture_scale.h"
@@ -26,7 +27,11 @@ struct Options {
   std::optional<Nanos> startTime;
   std::vector<ScriptedInput> keys;
   std::optional<std::filesystem::path> record;
-  Nanos recordFrom{0};  // the recording starts this long into the run
+  Nanos recordFrom{0};               // the recording starts this long into the run
+  std::optional<VideoFormat> video;  // --record makes a video of this format, not a GIF
+  int videoWidth = 1440;
+  int videoHeight = 1080;
+  FrameRate videoRate = kVgaRate;
   std::optional<std::filesystem::path> frames;
   std::filesystem::path captureDir = ".";
   // The node build's --frame-hashes FILE: a line per presented picture, for comparing builds.

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "capture/video/video_recorder.h"
 #include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
@@ -52,6 +53,11 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
     std::cerr << "tolmerak: error: " << problem << "\n";
     return 2;
   }
+  // Videos need FFmpeg's libraries, which only the native program has.
+  if (const std::string problem = RecordTargetProblem(options, true); !problem.empty()) {
+    std::cerr << "tolmerak: error: " << problem << "\n";
+    return 2;
+  }
 
   Capture capture;
   if (observers) {
@@ -86,7 +92,15 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
   // leaves none behind.
   try {
     if (options.frames) capture.Add(MakeFramesWriter(*options.frames));
-    if (options.record) capture.Add(MakeGifRecorder(*options.record, options.recordFrom));
+    if (options.record && options.video) {
+      // In the window the encoder must never hold up the picture; on virtual time it may.
+      const VideoSettings video{*options.video, options.videoWidth, options.videoHeight,
+                                options.videoRate, options.scaling};
+      capture.Add(MakeVideoRecorder(*options.record, video, options.recordFrom,
+                                    options.headless ? WhenBehind::kWait : WhenBehind::kRepeat));
+    } else if (options.record) {
+      capture.Add(MakeGifRecorder(*options.record, options.recordFrom));
+    }
   } catch (const CaptureError& e) {
     std::cerr << "tolmerak: error: " << e.what() << "\n";
     return 2;
