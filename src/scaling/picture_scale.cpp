@@ -35,6 +35,8 @@ void ScaleNearest(std::span<const uint32_t> in, int inWidth, int inHeight, int i
   std::vector<int> column(static_cast<size_t>(to.w));
   for (int x = 0; x < to.w; ++x) column[static_cast<size_t>(x)] = NearestSource(x, to.w, inWidth);
 
+  // A whole number of window columns to every picture column: blocks of equal pixels.
+  const int wholeAcross = to.w % inWidth == 0 ? to.w / inWidth : 0;
   int previous = -1;
   for (int y = 0; y < to.h; ++y) {
     const int row = NearestSource(y, to.h, inHeight);
@@ -45,52 +47,54 @@ void ScaleNearest(std::span<const uint32_t> in, int inWidth, int inHeight, int i
       continue;
     }
     const uint32_t* source = &in[static_cast<size_t>(row) * inPitch];
-    for (int x = 0; x < to.w; ++x) line[x] = source[column[static_cast<size_t>(x)]];
+    if (wholeAcross > 0) {
+      for (int x = 0; x < inWidth; ++x) std::fill_n(line + x * wholeAcross, wholeAcross, source[x]);
+    } else {
+      for (int x = 0; x < to.w; ++x) line[x] = source[column[static_cast<size_t>(x)]];
+    }
     previous = row;
   }
 }
 
-const uint32_t* SharpScaler::Line(std::span<const uint32_t> in, int inPitch, int row) {
-  for (int slot = 0; slot < 2; ++slot)
-    if (lineRow_[slot] == row) return lines_[slot].data();
-  // Rows are asked for top to bottom: the line with the row above is no longer needed.
-  const int slot = lineRow_[0] < lineRow_[1] ? 0 : 1;
-  const uint32_t* source = &in[static_cast<size_t>(row) * inPitch];
-  for (int x = 0; x < outWidth_; ++x) {
-    const SharpTap& tap = columns_[static_cast<size_t>(x)];
-    left_[static_cast<size_t>(x)] = source[tap.first];
-    right_[static_cast<size_t>(x)] = source[tap.second];
-  }
-  BlendBytes(left_.data(), right_.data(), columnWeights_.data(), lines_[slot].data());
-  lineRow_[slot] = row;
-  return lines_[slot].data();
+namespace {
+
+// `a` and `b` mixed byte by byte, `weight` 256ths of `b`. Two bytes at a time, each in 16 bits of
+// its own: 255 × 256 at most, so no byte spills into the next.
+inline uint32_t BlendPixel(uint32_t a, uint32_t b, uint32_t weight) {
+  const uint32_t keep = 256 - weight;
+  const uint32_t even =
+      (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+  const uint32_t odd =
+      (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) & 0xFF00FF00u;
+  return even | odd;
 }
 
-// Each byte of `a` and `b` mixed, `weights` 256ths of `b`, a weight to every byte.
-void SharpScaler::BlendBytes(const uint32_t* a, const uint32_t* b, const uint16_t* weights,
-                             uint32_t* out) const {
+// Rows `a` and `b` of `width` pixels mixed into `out`, `weight` 256ths of `b`.
+void BlendRows(const uint32_t* a, const uint32_t* b, uint16_t weight, uint32_t* out, int width) {
   // Byte by byte in 16 bits, which the compiler does many at a time.
   const auto* from = reinterpret_cast<const uint8_t*>(a);
   const auto* to = reinterpret_cast<const uint8_t*>(b);
   auto* result = reinterpret_cast<uint8_t*>(out);
-  const size_t bytes = static_cast<size_t>(outWidth_) * 4;
-  for (size_t i = 0; i < bytes; ++i) {
-    const uint16_t weight = weights[i];
-    result[i] = static_cast<uint8_t>(
-        (uint16_t(from[i] * uint16_t(256 - weight)) + uint16_t(to[i] * weight)) >> 8);
-  }
-}
-
-// As BlendBytes, with one weight for all.
-void SharpScaler::BlendRows(const uint32_t* a, const uint32_t* b, uint16_t weight,
-                            uint32_t* out) const {
-  const auto* from = reinterpret_cast<const uint8_t*>(a);
-  const auto* to = reinterpret_cast<const uint8_t*>(b);
-  auto* result = reinterpret_cast<uint8_t*>(out);
-  const size_t bytes = static_cast<size_t>(outWidth_) * 4;
+  const size_t bytes = static_cast<size_t>(width) * 4;
   const uint16_t keep = static_cast<uint16_t>(256 - weight);
   for (size_t i = 0; i < bytes; ++i)
     result[i] = static_cast<uint8_t>((uint16_t(from[i] * keep) + uint16_t(to[i] * weight)) >> 8);
+}
+
+}  // namespace
+
+void SharpScaler::ScaleAcross(const uint32_t* source, uint32_t* line) const {
+  if (wholeAcross_ > 0) {
+    // Every input pixel becomes a block of equal pixels.
+    const int times = wholeAcross_;
+    for (int x = 0; x < inWidth_; ++x, line += times) std::fill_n(line, times, source[x]);
+    return;
+  }
+  for (int x = 0; x < outWidth_; ++x) line[x] = source[columns_[static_cast<size_t>(x)].first];
+  for (const int x : blendColumns_) {
+    const SharpTap& tap = columns_[static_cast<size_t>(x)];
+    line[x] = BlendPixel(source[tap.first], source[tap.second], tap.weight);
+  }
 }
 
 void SharpScaler::Scale(std::span<const uint32_t> in, int inWidth, int inHeight, int inPitch,
@@ -98,30 +102,41 @@ void SharpScaler::Scale(std::span<const uint32_t> in, int inWidth, int inHeight,
   if (to.w <= 0 || to.h <= 0 || inWidth <= 0 || inHeight <= 0) return;
   if (inWidth != inWidth_ || to.w != outWidth_) {
     columns_ = SharpTaps(inWidth, to.w);
-    columnWeights_.resize(columns_.size() * 4);
+    blendColumns_.clear();
     for (size_t x = 0; x < columns_.size(); ++x)
-      std::fill_n(&columnWeights_[x * 4], 4, static_cast<uint16_t>(columns_[x].weight));
+      if (columns_[x].weight != 0) blendColumns_.push_back(static_cast<int>(x));
+    wholeAcross_ = to.w % inWidth == 0 ? to.w / inWidth : 0;
     for (auto& line : lines_) line.assign(columns_.size(), 0);
-    left_.assign(columns_.size(), 0);
-    right_.assign(columns_.size(), 0);
   }
   if (inHeight != inHeight_ || to.h != outHeight_) rows_ = SharpTaps(inHeight, to.h);
   inWidth_ = inWidth;
   inHeight_ = inHeight;
   outWidth_ = to.w;
   outHeight_ = to.h;
-  lineRow_[0] = lineRow_[1] = -1;  // a new picture
 
+  // Rows are asked for top to bottom, so two lines hold every input row still needed: the one
+  // scaled across last, and the one before it.
+  int lineRow[2] = {-1, -1};
+  int newer = 0;
+  const auto across = [&](int row) -> const uint32_t* {
+    if (lineRow[newer] == row) return lines_[newer].data();
+    if (lineRow[1 - newer] == row) return lines_[1 - newer].data();
+    newer = 1 - newer;
+    ScaleAcross(&in[static_cast<size_t>(row) * inPitch], lines_[newer].data());
+    lineRow[newer] = row;
+    return lines_[newer].data();
+  };
   for (int y = 0; y < to.h; ++y) {
     const SharpTap& tap = rows_[static_cast<size_t>(y)];
     uint32_t* line = &out[static_cast<size_t>(to.y + y) * outPitch + to.x];
-    const uint32_t* upper = Line(in, inPitch, tap.first);
+    const uint32_t* upper = across(tap.first);
     if (tap.weight == 0) {
       std::copy_n(upper, to.w, line);
       continue;
     }
-    const uint32_t* lower = Line(in, inPitch, tap.second);
-    BlendRows(upper, lower, static_cast<uint16_t>(tap.weight), line);
+    const uint32_t* lower = across(tap.second);
+    // `upper` may have been scaled across before `lower`: both lines are still held.
+    BlendRows(upper, lower, static_cast<uint16_t>(tap.weight), line, to.w);
   }
 }
 
