@@ -3,6 +3,7 @@
 // an animated GIF (--record), and single screenshots. Only this layer knows libpng; GIF files it
 // writes itself.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -49,8 +50,16 @@ std::unique_ptr<GifRecording> MakeGifRecorder(const std::filesystem::path& file,
 // An 8-bit indexed PNG of the picture with the DAC palette and its pixel aspect (pHYs).
 void WritePng(const Picture& picture, const std::filesystem::path& file);
 
-// Saves a screenshot as DIR/tolmerak-NNNN.png with the next free number; returns its path. DIR
-// is made if it is missing, but not its parent.
+// A picture in 8-bit RGB, three bytes a pixel, row after row: the picture as a window shows it.
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// Saves a screenshot as DIR/tolmerak-NNNN.png, NNNN the next free number, and returns its path:
+// an RGB picture as it is, an indexed one exactly as the PC holds it as tolmerak-NNNN-WxH.png
+// (its size). DIR is made if it is missing, but not its parent.
+std::filesystem::path SaveScreenshot(const RgbImage& image, const std::filesystem::path& dir);
 std::filesystem::path SaveScreenshot(const Picture& picture, const std::filesystem::path& dir);
 
 // All sinks of a run together.
