@@ -9,8 +9,10 @@
 #include "cli/drive_c.h"
 #include "cli/observers.h"
 #include "cli/run_on_host.h"
+#include "cli/screenshots.h"
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
+#include "host/window/message_box.h"
 #include "host/window/window_host.h"
 
 namespace tolmerak {
@@ -27,30 +29,48 @@ Nanos TimeOfDayNow() {
          duration_cast<nanoseconds>(subsecond);
 }
 
+// An error before the run: on standard error, and in a message box for someone who started
+// the program without a terminal.
+int FailBeforeTheWindow(const std::string& message, bool headless) {
+  std::cerr << "tolmerak: " << message << "\n";
+  if (WantsMessageBox(headless)) ShowErrorBox(message);
+  return 2;
+}
+
 int Main(int argc, char** argv) {
   ParseResult parsed = ParseCommandLine(argc, argv);
-  if (!parsed.options) return parsed.exitStatus;
+  if (!parsed.options) {
+    // The command line's error is written already, with the help that follows it.
+    if (parsed.exitStatus != 0 && WantsMessageBox(parsed.headless))
+      ShowErrorBox("error: " + parsed.error + "\n\nSee tolmerak --help.");
+    return parsed.exitStatus;
+  }
   Options& options = *parsed.options;
 
   const std::filesystem::path driveC = options.driveC.value_or(DefaultDriveC());
-  if (const std::string problem = DriveCProblem(driveC, options); !problem.empty()) {
-    std::cerr << "tolmerak: error: " << problem << "\n";
-    return 2;
-  }
+  if (const std::string problem = DriveCProblem(driveC, options); !problem.empty())
+    return FailBeforeTheWindow("error: " + problem, options.headless);
 
   Capture capture;
   for (auto& observer : BuildObservers()) capture.Add(std::move(observer));
   const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
   std::unique_ptr<Host> host;
+  WindowHost* window = nullptr;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>(std::move(options.keys));
   } else {
+    WindowOptions windowOptions{options.fullscreen, options.renderer, options.scaling, {}};
+    const std::filesystem::path shots = ScreenshotFolder(options.captureDir);
+    const bool makeParents = !options.captureDir;
+    windowOptions.saveScreenshot = [shots, makeParents](const Picture& picture, bool exact) {
+      return SaveWindowScreenshot(picture, exact, shots, makeParents);
+    };
     try {
-      host = std::make_unique<WindowHost>(
-          WindowOptions{options.fullscreen, options.renderer, options.scaling, options.captureDir});
+      auto opened = std::make_unique<WindowHost>(windowOptions);
+      window = opened.get();
+      host = std::move(opened);
     } catch (const NoDisplay& e) {
-      std::cerr << "tolmerak: " << e.what() << "\n";
-      return 2;
+      return FailBeforeTheWindow(e.what(), false);
     }
   }
   // The capture files are opened once there is somewhere to run, so that a run that cannot start
@@ -65,7 +85,12 @@ int Main(int argc, char** argv) {
 
   // The window is a console of its own; without one, someone must be at the terminal.
   const bool attended = !options.headless || ConsoleIsTerminal();
-  return RunOnHost(*host, capture, timeOfDay, driveC, {PrintConsole, LogLine, attended});
+  Console console{PrintConsole, LogLine, attended};
+  if (window)
+    console.prompt = [window](std::string_view what, std::string_view detail) {
+      window->SayWhatStopped(what, detail);
+    };
+  return RunOnHost(*host, capture, timeOfDay, driveC, std::move(console));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct Options {
   std::optional<std::filesystem::path> record;
   Nanos recordFrom{0};  // the recording starts this long into the run
   std::optional<std::filesystem::path> frames;
-  std::filesystem::path captureDir = ".";
+  std::optional<std::filesystem::path> captureDir;  // default: the desktop's pictures folder
 };
 
 // Why F12 screenshots could not go into `dir`, or empty if they can: it is a folder, or it can be
@@ -32,10 +32,13 @@ struct Options {
 std::string CaptureDirProblem(const std::filesystem::path& dir);
 
 // What parsing decided: run with options, or leave at once with a status (help, version, or a
-// bad command line, whose message has already been written).
+// bad command line, whose message has already been written; `error` is its first line, and
+// `headless` whether --headless was among the arguments).
 struct ParseResult {
   std::optional<Options> options;
   int exitStatus = 0;
+  std::string error;
+  bool headless = false;
 };
 
 ParseResult ParseCommandLine(int argc, const char* const* argv);

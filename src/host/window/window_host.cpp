@@ -9,13 +9,15 @@
 #include <thread>
 #include <vector>
 
-#include "capture/capture.h"
 #include "host/process/signal_watch.h"
 #include "host/process/terminal_keys.h"
+#include "host/window/gpu_clues.h"
 #include "host/window/key_map.h"
 #include "host/window/presenter.h"
 #include "host/window/renderer_choice.h"
 #include "host/window/sdl_handles.h"
+#include "host/window/window_icon.h"
+#include "host/window/window_title.h"
 #include "host/window/x11_errors.h"
 #include "pc/cp865.h"
 #include "scaling/window_layout.h"
@@ -42,6 +44,14 @@ constexpr auto kPumpInterval = 1ms;
 // waits are plain sleeps, so that a hidden window costs next to nothing. Being shown again is
 // noticed this soon.
 constexpr auto kHiddenPumpInterval = 20ms;
+
+// The pointer hides over the window after this long without moving.
+constexpr auto kPointerRest = 1s;
+// The title says where a screenshot went for this long.
+constexpr auto kSavedTitleTime = 4s;
+constexpr const char* kTitle = "tolmerak";
+// Between the parts of the title.
+constexpr const char* kTitleDash = " \u2014 ";
 
 // Before the first picture the PC is in text mode: 80 × 25 cells of 8 × 16.
 constexpr int kTextModeWidth = 640;
@@ -78,12 +88,20 @@ struct WindowHost::Impl {
   void Push(InputEvent event);
   void Render();
   void ToggleFullscreen();
-  void SaveShot();
+  void SaveShot(bool exact);
+  void SetTitle();
+  void KeepTitleAndPointer();
+  void PointerMoved();
   void KeepMinimumSize();
   bool Hidden() const;
   void LookWhetherGone();
+  void StartVideo();
+  void OpenWindow();
+  std::unique_ptr<Presenter> ChoosePresenter(const std::string& renderer);
 
-  X11Errors xErrors;              // outlives SDL's connections: closing them may fail too
+  X11Errors xErrors;  // outlives SDL's connections: closing them may fail too
+  bool fullscreen = false;
+  Scaling scaling = Scaling::kSharp;
   std::optional<SdlVideo> video;  // started once the hints are set
   WindowHandle window;
   std::unique_ptr<Presenter> presenter;
@@ -91,7 +109,16 @@ struct WindowHost::Impl {
   Nanos lastGoneLook{0};
 
   SignalWatch signals;
-  std::filesystem::path captureDir;
+  std::function<std::filesystem::path(const Picture&, bool)> saveScreenshot;
+  // The title: "tolmerak", or what a stop's prompt waits for while it does; for a moment after a
+  // screenshot, where it went.
+  std::string title = kTitle;
+  std::string promptTitle;  // what the prompt waits for, once a stop said
+  bool prompting = false;
+  std::string flash;
+  Nanos flashUntil{0};
+  Nanos pointerMovedAt{0};
+  bool pointerShown = true;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   Nanos lastPump{-kPumpInterval};
   std::deque<InputEvent> pending;
@@ -107,7 +134,10 @@ struct WindowHost::Impl {
   Palette palette{};
 };
 
-WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captureDir) {
+WindowHost::Impl::Impl(const WindowOptions& options)
+    : fullscreen(options.fullscreen),
+      scaling(options.scaling),
+      saveScreenshot(options.saveScreenshot) {
   const bool x11 = HasEnv("DISPLAY");
   const bool wayland = HasEnv("WAYLAND_DISPLAY");
   if (!HasEnv("SDL_VIDEODRIVER")) {
@@ -127,33 +157,62 @@ WindowHost::Impl::Impl(const WindowOptions& options) : captureDir(options.captur
   // The PC presents at its own retrace; a renderer that waits for the display's would block it.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 
-  video.emplace();
-  if (!video->Ok()) {
-    const char* display = std::getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
-    Fail(std::string("the display ") + (display ? display : "") + " can't be reached (" +
-         SDL_GetError() + ")");
-  }
+  StartVideo();
   if (!options.renderer.empty()) {
     if (const std::string unknown = UnknownRenderer(options.renderer); !unknown.empty())
       throw NoDisplay(unknown);
   }
 
-  // Hidden until the renderer is there: a window that can't be drawn is never seen.
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const WindowSize size = OpeningSize();
-  window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                                size.h, flags));
-  if (!window) Fail(SDL_GetError());
-  // Making an OpenGL renderer may make the window anew, without the hints given before.
-  presenter = MakePresenter(*window, options.renderer, options.scaling);
+  OpenWindow();
+  presenter = ChoosePresenter(options.renderer);
   SDL_SetWindowMinimumSize(window.get(), kMinimumWindow.w, kMinimumWindow.h);
   xErrors.Watch(*window);
   SDL_ShowWindow(window.get());
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  if (options.fullscreen) {
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown = false;
+  }
   SDL_StartTextInput();
 
   Render();
+}
+
+void WindowHost::Impl::StartVideo() {
+  video.emplace();
+  if (!video->Ok()) {
+    const char* display = std::getenv(HasEnv("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
+    Fail(std::string("the display ") + (display ? display : "") + " can't be reached (" +
+         SDL_GetError() + ")");
+  }
+}
+
+// Hidden until the presenter is there: a window that can't be drawn is never seen.
+void WindowHost::Impl::OpenWindow() {
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const WindowSize size = OpeningSize();
+  // Where the window manager puts it, as it does any new window.
+  window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                size.w, size.h, flags));
+  if (!window) Fail(SDL_GetError());
+  // Without an icon the desktop shows its own; nothing else depends on it.
+  SetWindowIcon(*window, kWindowIconPng);
+}
+
+// The renderer asked for; else SDL's accelerated one where it has a graphics card to draw with,
+// and the program's own scaler where it would draw on the CPU. Where the clues don't tell, the
+// accelerated one is made and asked; if it draws on the CPU, SDL's video is ended and started
+// again, which unloads the driver and ends its threads.
+std::unique_ptr<Presenter> WindowHost::Impl::ChoosePresenter(const std::string& renderer) {
+  if (!renderer.empty()) return MakePresenter(*window, renderer, scaling);
+  if (!CluesSayCpu(GatherGpuClues(*window))) {
+    if (auto accelerated = MakeAcceleratedPresenter(*window, scaling)) return accelerated;
+    window.reset();
+    video.reset();
+    StartVideo();
+    OpenWindow();
+  }
+  return MakePresenter(*window, "software", scaling);
 }
 
 WindowHost::Impl::~Impl() {
@@ -186,6 +245,7 @@ void WindowHost::Impl::Pump() {
   }
   SDL_PumpEvents();
   HandleQueued();
+  KeepTitleAndPointer();
   if (xErrors.DisplayLost() || (Hidden() && lastPump - lastGoneLook >= kHiddenLookInterval))
     LookWhetherGone();
 }
@@ -233,6 +293,7 @@ void WindowHost::Impl::WaitForEvent(std::chrono::milliseconds timeout) {
     Handle(event);
     HandleQueued();
   }
+  KeepTitleAndPointer();
   if (xErrors.DisplayLost()) LookWhetherGone();
 }
 
@@ -281,13 +342,19 @@ void WindowHost::Impl::Handle(const SDL_Event& event) {
           ToggleFullscreen();
           break;
         case KeyAction::Kind::kScreenshot:
-          SaveShot();
+          SaveShot(false);
+          break;
+        case KeyAction::Kind::kExactScreenshot:
+          SaveShot(true);
           break;
         case KeyAction::Kind::kNone:
           break;
       }
       break;
     }
+    case SDL_MOUSEMOTION:
+      PointerMoved();
+      break;
     case SDL_TEXTINPUT:
       for (char byte : Utf8ToCp865(event.text.text)) {
         Push({InputEvent::Kind::kKey, Key{static_cast<uint8_t>(byte), typedScanCode}});
@@ -330,19 +397,57 @@ void WindowHost::Impl::Render() {
 void WindowHost::Impl::ToggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
   SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  // Back in a window the pointer shows until it rests again.
+  if (full) {
+    PointerMoved();
+  } else {
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown = false;
+  }
   Render();
 }
 
-void WindowHost::Impl::SaveShot() {
-  if (!havePicture) return;
+void WindowHost::Impl::PointerMoved() {
+  pointerMovedAt = std::chrono::steady_clock::now() - start;
+  if (pointerShown || SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) return;
+  SDL_ShowCursor(SDL_ENABLE);
+  pointerShown = true;
+}
+
+// Hides the resting pointer, and takes "saved ..." out of the title once its moment is over.
+void WindowHost::Impl::KeepTitleAndPointer() {
+  const Nanos now = std::chrono::steady_clock::now() - start;
+  if (pointerShown && now - pointerMovedAt >= kPointerRest) {
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown = false;
+  }
+  if (!flash.empty() && now >= flashUntil) {
+    flash.clear();
+    SetTitle();
+  }
+}
+
+void WindowHost::Impl::SetTitle() {
+  std::string wanted = prompting && !promptTitle.empty() ? promptTitle : std::string(kTitle);
+  if (!flash.empty()) wanted = std::string(kTitle) + kTitleDash + flash;
+  if (wanted == title) return;
+  title = wanted;
+  SetWindowTitle(*window, title);
+}
+
+void WindowHost::Impl::SaveShot(bool exact) {
+  if (!havePicture || !saveScreenshot) return;
   try {
     const std::filesystem::path file =
-        SaveScreenshot(Picture{mode, width, height, pixels, &palette}, captureDir);
+        saveScreenshot(Picture{mode, width, height, pixels, &palette}, exact);
     std::fprintf(stderr, "tolmerak: screenshot saved as %s\n", file.string().c_str());
-  } catch (const CaptureError& error) {
+    flash = "saved " + file.string();
+  } catch (const std::exception& error) {
     std::fprintf(stderr, "tolmerak: %s\n", error.what());
+    flash = std::string("no screenshot: ") + error.what();
   }
+  flashUntil = std::chrono::steady_clock::now() - start + kSavedTitleTime;
+  SetTitle();
 }
 
 WindowHost::WindowHost(const WindowOptions& options) : impl_(std::make_unique<Impl>(options)) {}
@@ -413,6 +518,10 @@ void WindowHost::WaitForAnyKey() {
     s.pending.push_back({InputEvent::Kind::kQuit, {}});
     return;
   }
+  // The wait may last hours: the title says what for, and the screensaver may come on.
+  s.prompting = true;
+  s.SetTitle();
+  SDL_EnableScreenSaver();
   TerminalKeys terminal;
   for (;;) {
     s.WaitForEvent(terminal.Available() ? kKeyLookInterval : kLongestSleep);
@@ -420,9 +529,18 @@ void WindowHost::WaitForAnyKey() {
     if (!s.pending.empty()) break;  // a key, the break or the end
     if (terminal.WaitForKey(0ms)) break;
   }
+  SDL_DisableScreenSaver();
+  s.prompting = false;
+  s.SetTitle();
   const bool quitNow = s.quitting;
   s.pending.clear();
   if (quitNow) s.pending.push_back({InputEvent::Kind::kQuit, {}});
+}
+
+void WindowHost::SayWhatStopped(std::string_view what, std::string_view detail) {
+  std::string title = std::string(kTitle) + kTitleDash + Cp865ToUtf8(what);
+  if (!detail.empty()) title += kTitleDash + std::string(detail);
+  impl_->promptTitle = title + kTitleDash + "press a key to close";
 }
 
 std::string WindowHost::RendererName() const { return impl_->presenter->Name(); }
