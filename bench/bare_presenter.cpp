@@ -1,13 +1,15 @@
 // The measuring stick for the window: the demo on the emulated PC, shown the barest way SDL
-// allows. Each picture goes through the palette into a 32-bit surface of its own size and is
-// stretched (nearest) into the surface of a 1280 × 960 window, which is then handed to the
-// display; waits are plain sleeps and the display's events are taken at most once a millisecond,
-// as the window does. No letterbox, no sharp scaling, no hotkeys, no prompt, no icon.
+// allows. Each picture goes through the palette straight into the frame buffer of a 1280 × 960
+// window (nearest: each picture pixel a run of equal pixels, repeated rows copied), which is
+// then handed to the display; waits are plain sleeps and the display's events are taken at most
+// once a millisecond, as the window does. No letterbox, no sharp scaling, no hotkeys, no prompt,
+// no icon.
 //
 //   bare_presenter [DRIVE-C]   (TOLMERAK_PRESENT_LOG as for tolmerak_timed)
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -33,8 +35,6 @@ class BareHost : public Host {
                                1280, 960, 0);
   }
   ~BareHost() override {
-    for (SDL_Surface* surface : pictures_)
-      if (surface) SDL_FreeSurface(surface);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -49,22 +49,30 @@ class BareHost : public Host {
 
   void Present(const Picture& picture, Nanos) override {
     SDL_Surface* window = SDL_GetWindowSurface(window_);
-    if (!window) return;
-    SDL_Surface*& own = pictures_[picture.mode == VideoMode::k13h ? 0 : 1];
-    if (!own)
-      own = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32,
-                                           window->format->format);
+    if (!window || window->format->BytesPerPixel != 4) return;
     std::array<Uint32, 256> colours;
     for (size_t i = 0; i < colours.size(); ++i) {
       const Rgb& c = (*picture.palette)[i];
-      colours[i] = SDL_MapRGB(own->format, Widen6To8(c.r), Widen6To8(c.g), Widen6To8(c.b));
+      colours[i] = SDL_MapRGB(window->format, Widen6To8(c.r), Widen6To8(c.g), Widen6To8(c.b));
     }
-    for (int y = 0; y < picture.height; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(own->pixels) + y * own->pitch);
-      const uint8_t* from = &picture.pixels[static_cast<size_t>(y) * picture.width];
-      for (int x = 0; x < picture.width; ++x) row[x] = colours[from[x]];
+    // Nearest, the plainest way: each window row from the picture row it falls in, a row the
+    // same as the one above copied, each picture pixel a run of equal window pixels.
+    const int across = window->w / picture.width;
+    const int pitch = window->pitch / 4;
+    auto* pixels = static_cast<Uint32*>(window->pixels);
+    int previous = -1;
+    for (int y = 0; y < window->h; ++y) {
+      Uint32* row = pixels + static_cast<size_t>(y) * pitch;
+      const int from = y * picture.height / window->h;
+      if (from == previous) {
+        std::copy_n(row - pitch, picture.width * across, row);
+        continue;
+      }
+      const uint8_t* source = &picture.pixels[static_cast<size_t>(from) * picture.width];
+      for (int x = 0; x < picture.width; ++x)
+        std::fill_n(row + x * across, across, colours[source[x]]);
+      previous = from;
     }
-    SDL_BlitScaled(own, nullptr, window, nullptr);
     SDL_UpdateWindowSurface(window_);
   }
 
@@ -85,7 +93,6 @@ class BareHost : public Host {
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   SDL_Window* window_ = nullptr;
-  std::array<SDL_Surface*, 2> pictures_{};
   Nanos lastPump_{-1ms};
   bool quit_ = false, quitSent_ = false;
 };

@@ -22,12 +22,16 @@ class PresentLog : public FrameSink {
     const auto done = std::chrono::steady_clock::now() - start_;
     log_ << std::chrono::duration<double>(at).count() << '\t'
          << std::chrono::duration<double>(done).count() << '\n';
+    // The first line at once, for bench/window_start.sh to see when the first picture is there.
+    if (first_) log_.flush();
+    first_ = false;
   }
   void Finish(Nanos) override { log_.flush(); }
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::ofstream log_;
+  bool first_ = true;
 };
 
 }  // namespace

@@ -3,9 +3,10 @@
 #
 #   bench/window_bench.sh [-b BINARY] [-s SECONDS] [-H FROM-TO] [-R FROM-TO] [-- OPTIONS...]
 #
-# Without a display it runs itself under Xvfb (xvfb-run -s "-screen 0 1920x1080x24"). The run
-# ends by itself, or with SIGTERM after SECONDS. With -H the window is hidden (unmapped, as a
-# window manager does when it minimises one) FROM seconds into the run and shown again at TO.
+# Without a display it runs itself under Xvfb (xvfb-run -s "-screen 0 1920x1080x24"), with openbox
+# as its window manager where that is installed. The run ends by itself, or with SIGTERM after
+# SECONDS. With -H the window is hidden (unmapped, as a window manager does when it minimises
+# one) FROM seconds into the run and shown again at TO.
 # BINARY may be bench/bare_presenter as well (then no OPTIONS). Reported:
 #   - present intervals (mean, 95th percentile) while the picture moves, that is between presents
 #     less than 100 ms apart, and the number of presents;
@@ -27,7 +28,7 @@ while [ $# -gt 0 ]; do
     -H) hide=$2; shift 2 ;;
     -R) range=$2; shift 2 ;;
     --) shift; break ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "window_bench: unknown option $1 (try --help)" >&2; exit 2 ;;
   esac
 done
@@ -36,12 +37,18 @@ binary=$(realpath "$binary")
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "window_bench: no display and no xvfb-run" >&2; exit 2; }
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" -b "$binary" -s "$seconds" ${hide:+-H "$hide"} ${range:+-R "$range"} \
-    -- "$@"
+  WINDOW_BENCH_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" -b "$binary" \
+    -s "$seconds" ${hide:+-H "$hide"} ${range:+-R "$range"} -- "$@"
+fi
+if [ -n "${WINDOW_BENCH_OWN_DISPLAY:-}" ] && command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  manager=$!
+  trap 'kill "$manager" 2>/dev/null || true' EXIT
+  sleep 0.5
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; [ -z "${manager:-}" ] || kill "$manager" 2>/dev/null || true' EXIT
 log="$work/presents.tsv"
 
 # CPU time of the process so far, in nanoseconds, from the scheduler's own accounting.
