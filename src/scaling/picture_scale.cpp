@@ -107,6 +107,7 @@ void SharpScaler::Scale(std::span<const uint32_t> in, int inWidth, int inHeight,
       if (columns_[x].weight != 0) blendColumns_.push_back(static_cast<int>(x));
     wholeAcross_ = to.w % inWidth == 0 ? to.w / inWidth : 0;
     for (auto& line : lines_) line.assign(columns_.size(), 0);
+    blended_.assign(static_cast<size_t>(inWidth), 0);
   }
   if (inHeight != inHeight_ || to.h != outHeight_) rows_ = SharpTaps(inHeight, to.h);
   inWidth_ = inWidth;
@@ -129,11 +130,20 @@ void SharpScaler::Scale(std::span<const uint32_t> in, int inWidth, int inHeight,
   for (int y = 0; y < to.h; ++y) {
     const SharpTap& tap = rows_[static_cast<size_t>(y)];
     uint32_t* line = &out[static_cast<size_t>(to.y + y) * outPitch + to.x];
-    const uint32_t* upper = across(tap.first);
     if (tap.weight == 0) {
-      std::copy_n(upper, to.w, line);
+      std::copy_n(across(tap.first), to.w, line);
       continue;
     }
+    if (wholeAcross_ > 0) {
+      // Blocks across: the two input rows blended first and then widened come to the same
+      // pixels as the widened rows blended, for a fraction of the work.
+      BlendRows(&in[static_cast<size_t>(tap.first) * inPitch],
+                &in[static_cast<size_t>(tap.second) * inPitch], static_cast<uint16_t>(tap.weight),
+                blended_.data(), inWidth);
+      ScaleAcross(blended_.data(), line);
+      continue;
+    }
+    const uint32_t* upper = across(tap.first);
     const uint32_t* lower = across(tap.second);
     // `upper` may have been scaled across before `lower`: both lines are still held.
     BlendRows(upper, lower, static_cast<uint16_t>(tap.weight), line, to.w);

@@ -69,6 +69,7 @@ class SharpScaler {
   // Across is a whole number of output columns to every input column (0 where it isn't).
   int wholeAcross_ = 0;
   std::vector<uint32_t> lines_[2];
+  std::vector<uint32_t> blended_;  // two input rows blended, before they are scaled across
 };
 
 }  // namespace tolmerak
