@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "cli/drive_c.h"
-#include "cli/observers.h"
 #include "cli/run_on_host.h"
+#include "present_log.h"
 
 namespace tolmerak {
 namespace {
@@ -103,7 +103,7 @@ class BareHost : public Host {
 int main(int argc, char** argv) {
   using namespace tolmerak;
   Capture capture;
-  for (auto& observer : BuildObservers()) capture.Add(std::move(observer));
+  for (auto& observer : PresentLogIfAsked()) capture.Add(std::move(observer));
   BareHost host;
   if (!host.Ok()) {
     std::fprintf(stderr, "bare_presenter: no window: %s\n", SDL_GetError());

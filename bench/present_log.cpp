@@ -1,13 +1,10 @@
-// The benchmark build's observer: TOLMERAK_PRESENT_LOG names a file that gets a line per present,
-// the time it was asked for and the time it was done, in seconds since the start of the run.
+#include "present_log.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
-
-#include "cli/observers.h"
 
 namespace tolmerak {
 namespace {
@@ -36,7 +33,7 @@ class PresentLog : public FrameSink {
 
 }  // namespace
 
-std::vector<std::unique_ptr<FrameSink>> BuildObservers() {
+std::vector<std::unique_ptr<FrameSink>> PresentLogIfAsked() {
   std::vector<std::unique_ptr<FrameSink>> observers;
   if (const char* path = std::getenv("TOLMERAK_PRESENT_LOG"); path && *path)
     observers.push_back(std::make_unique<PresentLog>(path));

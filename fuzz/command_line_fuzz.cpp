@@ -50,5 +50,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Check(result.exitStatus == 0 || result.exitStatus == 2);
   }
+
+  // The node build reads the same line with the same parser: headless always, and where neither
+  // build has an option of its own on the line, it decides as the native one does.
+  const ParseResult node =
+      ParseCommandLine(static_cast<int>(argv.size()), argv.data(), Build::kNode);
+  if (node.options) Check(node.options->headless && !node.options->frames);
+  bool ownOption = false;
+  for (const std::string& arg : args) {
+    for (const char* name : {"--frames", "--fullscreen", "--renderer", "--scaling", "--capture-dir",
+                             "--frame-hashes", "--headless", "--keys", "--help", "-h"}) {
+      if (arg.starts_with(name)) ownOption = true;
+    }
+  }
+  if (!ownOption) {
+    Check(node.options.has_value() == result.options.has_value());
+    Check(node.exitStatus == result.exitStatus);
+    if (node.options && result.options) {
+      Check(node.options->startTime == result.options->startTime);
+      Check(node.options->recordFrom == result.options->recordFrom);
+      Check(node.options->record == result.options->record);
+      Check(node.options->driveC == result.options->driveC);
+    }
+  }
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -60,6 +62,15 @@ struct RgbImage {
 // an RGB picture as it is, an indexed one exactly as the PC holds it as tolmerak-NNNN-WxH.png
 // (its size). DIR is made if it is missing, but not its parent.
 std::filesystem::path SaveScreenshot(const RgbImage& image, const std::filesystem::path& dir);
+
+// A picture in 8-bit RGBA, four bytes a pixel, row after row.
+struct RgbaImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// The PNG file `png` (its bytes) as RGBA; nothing if it is no PNG that can be read.
+std::optional<RgbaImage> DecodePngRgba(std::span<const uint8_t> png);
 std::filesystem::path SaveScreenshot(const Picture& picture, const std::filesystem::path& dir);
 
 // All sinks of a run together.

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <vector>
 
 namespace tolmerak {
 
@@ -16,7 +17,8 @@ std::string CaptureDirProblem(const std::filesystem::path& dir) {
   return {};
 }
 
-ParseResult ParseCommandLine(int argc, const char* const* argv) {
+ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
+  const bool native = build == Build::kNative;
   CLI::App app{
       "tolmerak: a self-running VGA demo. Captions in its own bitmap font, the first lines of\n"
       "c:\\autoexec.bat and c:\\config.sys, and closing captions that burn away in a fire.",
@@ -24,16 +26,23 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   app.set_version_flag("--version", std::string("tolmerak ") + TOLMERAK_VERSION_STRING);
   Options options;
   std::string startTime, keys, recordFrom;
+  // The options that need a window or PNG files: the node build knows them only to refuse them,
+  // and leaves them out of its help.
+  std::vector<CLI::Option*> windowOnly;
   app.add_option("--drive-c", options.driveC, "Folder that is drive C (default: the sample drive)")
       ->type_name("DIR");
-  app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (Alt+Enter or F11 toggle)");
-  app.add_option("--renderer", options.renderer, "SDL renderer to use (default: the cheapest)")
-      ->type_name("NAME");
+  windowOnly.push_back(app.add_flag("--fullscreen", options.fullscreen,
+                                    "Start fullscreen (Alt+Enter or F11 toggle)"));
+  windowOnly.push_back(
+      app.add_option("--renderer", options.renderer, "SDL renderer to use (default: the cheapest)")
+          ->type_name("NAME"));
   std::string scaling = "sharp";
-  app.add_option("--scaling", scaling, "Scaling to the window: sharp or nearest (default: sharp)")
-      ->type_name("sharp|nearest");
+  windowOnly.push_back(app.add_option("--scaling", scaling,
+                                      "Scaling to the window: sharp or nearest (default: sharp)")
+                           ->type_name("sharp|nearest"));
   app.add_flag("--headless", options.headless,
-               "No window: run on virtual time, as fast as possible");
+               native ? "No window: run on virtual time, as fast as possible"
+                      : "Run on virtual time, as fast as possible (always so in this build)");
   app.add_option("--start-time", startTime, "Time of day at the start (default: now)")
       ->type_name("HH:MM:SS[.hh]");
   app.add_option("--keys", keys, "Press keys at virtual times, headless (KEY default: space)")
@@ -44,11 +53,19 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       app.add_option("--record-from", recordFrom,
                      "Start the recording this many seconds into the run (default: 0)")
           ->type_name("SECONDS");
-  app.add_option("--frames", options.frames, "Write every distinct frame as a PNG, and frames.tsv")
-      ->type_name("DIR");
-  app.add_option("--capture-dir", options.captureDir,
-                 "Folder for F12 screenshots (default: tolmerak in the pictures folder)")
-      ->type_name("DIR");
+  windowOnly.push_back(app.add_option("--frames", options.frames,
+                                      "Write every distinct frame as a PNG, and frames.tsv")
+                           ->type_name("DIR"));
+  windowOnly.push_back(app.add_option("--capture-dir", options.captureDir,
+                                      "Folder for F12 screenshots (default: tolmerak in the "
+                                      "pictures folder)")
+                           ->type_name("DIR"));
+  if (!native) {
+    for (CLI::Option* option : windowOnly) option->group("");
+    app.add_option("--frame-hashes", options.frameHashes,
+                   "Write each presented picture's time and hash, to compare builds")
+        ->type_name("FILE");
+  }
 
   bool headless = false;
   for (int i = 1; i < argc; ++i) headless = headless || std::string_view(argv[i]) == "--headless";
@@ -67,6 +84,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& e) {
     return fail(e.what());
   }
+  if (!native) {
+    for (const CLI::Option* option : windowOnly) {
+      if (option->count() > 0)
+        return fail("--" + option->get_lnames().front() + " is not available in the node build");
+    }
+    options.headless = true;
+  }
   // An empty value is as bad as any other that means nothing.
   for (const CLI::Option* option : app.get_options()) {
     if (option->get_expected_min() == 0 || option->count() == 0) continue;
@@ -81,22 +105,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
   }
   if (!startTime.empty()) {
     options.startTime = ParseTimeOfDay(startTime);
-    if (!options.startTime)
-      return fail("--start-time: expected HH:MM:SS[.hh], got '" + startTime + "'");
+    if (!options.startTime) return fail(BadValue("--start-time", ValueKind::kTimeOfDay, startTime));
   }
   if (!keys.empty()) {
     auto script = ParseKeyScript(keys);
-    if (!script)
-      return fail(
-          "--keys: expected T[:KEY][,...] (KEY a character, space, enter, esc, tab, backspace, f1 "
-          "to f12 or ctrl-break), got '" +
-          keys + "'");
+    if (!script) return fail(BadValue("--keys", ValueKind::kKeyScript, keys));
     if (!options.headless) return fail("--keys works only with --headless");
     options.keys = std::move(*script);
   }
   if (recordFromOption->count() > 0) {
     const auto from = ParseSeconds(recordFrom);
-    if (!from) return fail("--record-from: expected seconds (0 or more), got '" + recordFrom + "'");
+    if (!from) return fail(BadValue("--record-from", ValueKind::kSeconds, recordFrom));
     if (!options.record) return fail("--record-from works only with --record");
     options.recordFrom = *from;
   }

@@ -1,5 +1,6 @@
 #pragma once
-// The command line: host settings only, the demo itself takes none.
+// The command line: host settings only, the demo itself takes none. One grammar and one set of
+// messages for every build; a build refuses the options it has no use for.
 
 #include <filesystem>
 #include <optional>
@@ -25,7 +26,13 @@ struct Options {
   Nanos recordFrom{0};  // the recording starts this long into the run
   std::optional<std::filesystem::path> frames;
   std::optional<std::filesystem::path> captureDir;  // default: the desktop's pictures folder
+  // The node build's --frame-hashes FILE: a line per presented picture, for comparing builds.
+  std::optional<std::filesystem::path> frameHashes;
 };
+
+// Which build reads the command line. The node build runs on virtual time only (--headless is
+// implied), has no window and writes no PNG files; it can write frame hashes.
+enum class Build { kNative, kNode };
 
 // Why F12 screenshots could not go into `dir`, or empty if they can: it is a folder, or it can be
 // made as the last folder of a path whose parent is one.
@@ -41,6 +48,6 @@ struct ParseResult {
   bool headless = false;
 };
 
-ParseResult ParseCommandLine(int argc, const char* const* argv);
+ParseResult ParseCommandLine(int argc, const char* const* argv, Build build = Build::kNative);
 
 }  // namespace tolmerak

@@ -35,7 +35,8 @@ std::string DriveCProblem(const fs::path& driveC, const Options& options) {
            (exists ? " is not a folder" : ": no such folder");
   }
   for (const auto& [option, target] :
-       {std::pair{"--record", options.record}, std::pair{"--frames", options.frames}}) {
+       {std::pair{"--record", options.record}, std::pair{"--frames", options.frames},
+        std::pair{"--frame-hashes", options.frameHashes}}) {
     if (target && IsInsideFolder(*target, driveC))
       return std::string(option) + ": " + target->string() + " is inside drive C (" +
              driveC.string() + ")";

@@ -1,7 +1,6 @@
 #include "cli/option_values.h"
 
-#include <charconv>
-
+#include "cli/decimal.h"
 #include "host/keys/key_names.h"
 
 namespace tolmerak {
@@ -55,13 +54,10 @@ std::optional<Nanos> ParseTimeOfDay(std::string_view text) {
 }
 
 std::optional<Nanos> ParseSeconds(std::string_view text) {
-  double seconds = -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
-      !(seconds >= 0 && seconds < 1e6)) {
-    return std::nullopt;
-  }
-  return Nanos(static_cast<int64_t>(seconds * 1e9 + 0.5));
+  constexpr int64_t kMillionSeconds = 1'000'000'000'000'000;  // in nanoseconds
+  const auto nanoseconds = ParseDecimal(text, 9, kMillionSeconds);
+  if (!nanoseconds) return std::nullopt;
+  return Nanos(*nanoseconds);
 }
 
 std::optional<std::vector<ScriptedInput>> ParseKeyScript(std::string_view text) {
@@ -77,6 +73,27 @@ std::optional<std::vector<ScriptedInput>> ParseKeyScript(std::string_view text) 
     script.push_back({*at, *event});
   }
   return script;
+}
+
+std::string BadValue(std::string_view name, ValueKind kind, std::string_view text) {
+  std::string line(name);
+  if (text.empty()) return line.append(": an empty value");
+  std::string_view form;
+  switch (kind) {
+    case ValueKind::kTimeOfDay:
+      form = "HH:MM:SS[.hh]";
+      break;
+    case ValueKind::kSeconds:
+      form = "seconds (0 or more)";
+      break;
+    case ValueKind::kKeyScript:
+      form =
+          "T[:KEY][,...] (KEY a character, space, enter, esc, tab, backspace, f1 to f12 or "
+          "ctrl-break)";
+      break;
+  }
+  line.append(": expected ").append(form).append(", got '").append(text).append("'");
+  return line;
 }
 
 }  // namespace tolmerak

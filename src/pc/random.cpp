@@ -1,11 +1,12 @@
 #include "pc/random.h"
 
-#include <bit>
+#include <cstring>
 
 namespace tolmerak {
 
 void Random::Seed(double v) {
-  const auto bits = std::bit_cast<uint64_t>(v);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
   const auto mixed = static_cast<uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFFu);
   state_ = (mixed << 8) | (state_ & 0xFFu);
 }

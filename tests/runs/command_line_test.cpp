@@ -37,6 +37,34 @@ TEST(CommandLine, KeyScript) {
   }
 }
 
+// Seconds are read exactly as the decimal number they are written as, to the nearest nanosecond.
+TEST(CommandLine, Seconds) {
+  const std::pair<const char*, int64_t> good[] = {
+      {"0", 0},
+      {"-0", 0},
+      {"-0.0e5", 0},
+      {"1e1", 10'000'000'000},
+      {"1E+1", 10'000'000'000},
+      {".5", 500'000'000},
+      {"5.", 5'000'000'000},
+      {"007.25", 7'250'000'000},
+      {"2.5e-3", 2'500'000},
+      {"0.0000000015", 2},  // a half rounds up
+      {"0.00000000149", 1},
+      {"1e-400", 0},
+      {"999999.999999999", 999'999'999'999'999},
+      {"999999.9999999995", 1'000'000'000'000'000},  // under a million as written
+  };
+  for (const auto& [text, nanoseconds] : good)
+    EXPECT_EQ(ParseSeconds(text), Nanos(nanoseconds)) << text;
+  for (const char* bad : {"",     " ",      " 1",   "1 ",      "+1",    "-1",
+                          "-0.5", "-1e-20", "1e6",  "1000000", "1e308", "1e99999999999999999999",
+                          "nan",  "inf",    "0x10", "1e",      "1e+",   ".",
+                          "-",    "e1",     "1,5",  "1.2.3",   "1_000", "1s"}) {
+    EXPECT_FALSE(ParseSeconds(bad)) << "'" << bad << "'";
+  }
+}
+
 // Parses argv; returns the exit status when parsing decided to leave.
 int Parse(std::vector<const char*> args) {
   args.insert(args.begin(), "tolmerak");

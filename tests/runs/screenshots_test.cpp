@@ -1,4 +1,4 @@
-#include "cli/screenshots.h"
+#include "main/screenshots.h"
 
 #include <gtest/gtest.h>
 

@@ -79,8 +79,8 @@ test('options that need a window or PNG files, and bad values, are refused with 
     [['--start-time', '25:00:00'], /--start-time: expected/],
     [['--keys', '1:nokey'], /--keys: expected/],
     [['--record-from', '3'], /--record-from works only with --record/],
-    [['--record'], /--record needs a value/],
-    [['--bogus'], /unknown option '--bogus'/],
+    [['--record'], /--record: 1 required FILE.gif missing/],
+    [['--bogus'], /The following argument was not expected: --bogus/],
   ];
   for (const [args, message] of cases) {
     const run = runNode(...args);
@@ -89,12 +89,14 @@ test('options that need a window or PNG files, and bad values, are refused with 
   }
 });
 
-test('a recording into drive C is refused before it can overwrite what the demo lists', () => {
+test('a recording or frame hashes into drive C are refused before they can overwrite what the demo lists', () => {
   const drive = mkdtempSync(join(work, 'drive-'));
   const autoexec = join(drive, 'AUTOEXEC.BAT');
   writeFileSync(autoexec, '@ECHO OFF\r\n');
-  const run = runNode('--drive-c', drive, '--record', autoexec);
-  assert.equal(run.status, 2);
-  assert.match(run.stderr, /--record: .* is inside drive C/);
-  assert.equal(readFileSync(autoexec, 'latin1'), '@ECHO OFF\r\n');
+  for (const option of ['--record', '--frame-hashes']) {
+    const run = runNode('--drive-c', drive, option, autoexec);
+    assert.equal(run.status, 2, option);
+    assert.match(run.stderr, new RegExp(`${option}: .* is inside drive C`));
+    assert.equal(readFileSync(autoexec, 'latin1'), '@ECHO OFF\r\n', option);
+  }
 });

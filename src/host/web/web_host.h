@@ -10,6 +10,7 @@
 // it does, and a new picture after a hold may come that much late.
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "host/headless/key_script.h"

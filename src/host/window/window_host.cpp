@@ -110,6 +110,7 @@ struct WindowHost::Impl {
 
   SignalWatch signals;
   std::function<std::filesystem::path(const Picture&, bool)> saveScreenshot;
+  WindowIcon icon;
   // The title: "tolmerak", or what a stop's prompt waits for while it does; for a moment after a
   // screenshot, where it went.
   std::string title = kTitle;
@@ -137,7 +138,8 @@ struct WindowHost::Impl {
 WindowHost::Impl::Impl(const WindowOptions& options)
     : fullscreen(options.fullscreen),
       scaling(options.scaling),
-      saveScreenshot(options.saveScreenshot) {
+      saveScreenshot(options.saveScreenshot),
+      icon(options.icon) {
   const bool x11 = HasEnv("DISPLAY");
   const bool wayland = HasEnv("WAYLAND_DISPLAY");
   if (!HasEnv("SDL_VIDEODRIVER")) {
@@ -195,8 +197,7 @@ void WindowHost::Impl::OpenWindow() {
   window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 size.w, size.h, flags));
   if (!window) Fail(SDL_GetError());
-  // Without an icon the desktop shows its own; nothing else depends on it.
-  SetWindowIcon(*window, kWindowIconPng);
+  SetWindowIcon(*window, icon);
 }
 
 // The renderer asked for; else SDL's accelerated one where it has a graphics card to draw with,
@@ -440,10 +441,8 @@ void WindowHost::Impl::SaveShot(bool exact) {
   try {
     const std::filesystem::path file =
         saveScreenshot(Picture{mode, width, height, pixels, &palette}, exact);
-    std::fprintf(stderr, "tolmerak: screenshot saved as %s\n", file.string().c_str());
     flash = "saved " + file.string();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tolmerak: %s\n", error.what());
     flash = std::string("no screenshot: ") + error.what();
   }
   flashUntil = std::chrono::steady_clock::now() - start + kSavedTitleTime;

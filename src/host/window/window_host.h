@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/window/window_icon.h"
 #include "pc/host.h"
 #include "scaling/picture_scale.h"
 
@@ -37,10 +38,13 @@ struct WindowOptions {
   // An SDL renderer name ("software", "opengl", ...); empty picks one that suits the display.
   std::string renderer;
   Scaling scaling = Scaling::kSharp;
-  // Saves a screenshot of `picture`: as the window shows it (F12), or with `exact` (Shift+F12)
-  // exactly as the PC holds it. Returns the file's path; throws std::exception, whose what() is
-  // one line, when it can't. Empty: no screenshots.
+  // Saves a screenshot of `picture` and says so: as the window shows it (F12), or with `exact`
+  // (Shift+F12) exactly as the PC holds it; where to is the caller's choice. Returns the file's
+  // path, for the title; throws std::exception, whose what() is one line, when it can't. F12
+  // does nothing while it is empty.
   std::function<std::filesystem::path(const Picture& picture, bool exact)> saveScreenshot;
+  // The window's icon; empty: the desktop's own.
+  WindowIcon icon;
 };
 
 class WindowHost : public Host {

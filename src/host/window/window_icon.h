@@ -1,18 +1,20 @@
 #pragma once
-// The window's icon, the program's own ("ILD!" burning), as the desktop shows it in task bars and
-// window lists (_NET_WM_ICON on X11).
+// The window's icon, as the desktop shows it in task bars and window lists (_NET_WM_ICON on X11).
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <span>
+#include <vector>
 
 namespace tolmerak {
 
-// The icon as a PNG file's bytes, built into the program.
-extern const std::span<const uint8_t> kWindowIconPng;
+// An icon in 8-bit RGBA, four bytes a pixel, row after row; empty for none.
+struct WindowIcon {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
 
-// Sets `png` as the icon of `window`; false (and no icon) if it is no PNG that can be read.
-bool SetWindowIcon(SDL_Window& window, std::span<const uint8_t> png);
+// Sets `icon` as the icon of `window`; nothing for an empty icon or one SDL can't take.
+void SetWindowIcon(SDL_Window& window, const WindowIcon& icon);
 
 }  // namespace tolmerak

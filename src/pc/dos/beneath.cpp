@@ -1,10 +1,12 @@
 #include "pc/dos/beneath.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#endif
 
 #include <cerrno>
 #include <deque>
@@ -40,6 +42,9 @@ UniqueFd Fail(int error) {
   return UniqueFd();
 }
 
+// Without openat2 in the system's headers (the web builds have none), the kernel path fails as
+// a kernel without the call does, and the walk resolves instead.
+#if defined(SYS_openat2) && defined(RESOLVE_BENEATH)
 UniqueFd OpenByKernel(int root, const std::string& relative, int flags) {
   open_how how{};
   how.flags = static_cast<uint64_t>(flags) | O_CLOEXEC;
@@ -53,6 +58,9 @@ UniqueFd OpenByKernel(int root, const std::string& relative, int flags) {
   }
   return Fail(ENOENT);
 }
+#else
+UniqueFd OpenByKernel(int, const std::string&, int) { return Fail(ENOSYS); }
+#endif
 
 // Name by name from `root`: "." stays, ".." goes back one folder but never above `root`, a
 // link's target takes the link's place (an absolute one is refused), and the path that is

@@ -96,7 +96,13 @@ bool TextFile::Fill() {
   next_ = end_ = 0;
   // A hole in a sparse file holds only NUL bytes, which no line keeps and which end nothing, so
   // it reads as one NUL whatever its length.
+#ifdef SEEK_DATA
   const off_t data = ::lseek(fd_.get(), offset_, SEEK_DATA);
+#else
+  // No holes where the system cannot seek to data (the web builds): reading goes on as usual.
+  const off_t data = -1;
+  errno = EINVAL;
+#endif
   off_t skipTo = data > offset_ ? data : -1;
   if (data < 0 && errno == ENXIO) {
     struct stat st {};

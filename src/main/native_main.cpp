@@ -1,19 +1,18 @@
-// tolmerak: picks a host, runs the program on the emulated PC, turns its stops into exit codes.
+#include "main/native_main.h"
 
 #include <ctime>
 #include <iostream>
-#include <memory>
 
 #include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
-#include "cli/observers.h"
 #include "cli/run_on_host.h"
-#include "cli/screenshots.h"
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
 #include "host/window/message_box.h"
 #include "host/window/window_host.h"
+#include "main/screenshots.h"
+#include "main/window_icon.h"
 
 namespace tolmerak {
 namespace {
@@ -37,7 +36,25 @@ int FailBeforeTheWindow(const std::string& message, bool headless) {
   return 2;
 }
 
-int Main(int argc, char** argv) {
+// F12 and Shift+F12 in the window: the picture as a PNG in `folder` (made with its parents when
+// it is the default one), and a line on standard error either way.
+std::function<std::filesystem::path(const Picture&, bool)> ScreenshotsInto(
+    std::filesystem::path folder, bool makeParents) {
+  return [folder = std::move(folder), makeParents](const Picture& picture, bool exact) {
+    try {
+      std::filesystem::path file = SaveWindowScreenshot(picture, exact, folder, makeParents);
+      LogLine("screenshot saved as " + file.string());
+      return file;
+    } catch (const CaptureError& error) {
+      LogLine(error.what());
+      throw;
+    }
+  };
+}
+
+}  // namespace
+
+int NativeMain(int argc, char** argv, const MakeObservers& observers) {
   ParseResult parsed = ParseCommandLine(argc, argv);
   if (!parsed.options) {
     // The command line's error is written already, with the help that follows it.
@@ -52,19 +69,23 @@ int Main(int argc, char** argv) {
     return FailBeforeTheWindow("error: " + problem, options.headless);
 
   Capture capture;
-  for (auto& observer : BuildObservers()) capture.Add(std::move(observer));
+  if (observers) {
+    for (auto& observer : observers()) capture.Add(std::move(observer));
+  }
   const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
   std::unique_ptr<Host> host;
   WindowHost* window = nullptr;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>(std::move(options.keys));
   } else {
-    WindowOptions windowOptions{options.fullscreen, options.renderer, options.scaling, {}};
-    const std::filesystem::path shots = ScreenshotFolder(options.captureDir);
-    const bool makeParents = !options.captureDir;
-    windowOptions.saveScreenshot = [shots, makeParents](const Picture& picture, bool exact) {
-      return SaveWindowScreenshot(picture, exact, shots, makeParents);
-    };
+    WindowOptions windowOptions{
+        options.fullscreen,
+        options.renderer,
+        options.scaling,
+        ScreenshotsInto(ScreenshotFolder(options.captureDir), !options.captureDir),
+        {}};
+    if (auto icon = DecodePngRgba(kWindowIconPng))
+      windowOptions.icon = {icon->width, icon->height, std::move(icon->rgba)};
     try {
       auto opened = std::make_unique<WindowHost>(windowOptions);
       window = opened.get();
@@ -93,7 +114,4 @@ int Main(int argc, char** argv) {
   return RunOnHost(*host, capture, timeOfDay, driveC, std::move(console));
 }
 
-}  // namespace
 }  // namespace tolmerak
-
-int main(int argc, char** argv) { return tolmerak::Main(argc, argv); }

@@ -45,16 +45,17 @@ struct RunSettings {
   std::vector<ScriptedInput> keys;
 };
 
-// The settings from the page's address, or the one-line error about them.
+// The settings from the page's address, or the one-line error about them: the values and the
+// messages of --start-time and --keys.
 std::variant<RunSettings, std::string> ReadSettings() {
   RunSettings settings;
   if (const auto start = Parameter("start")) {
     settings.startTime = ParseTimeOfDay(*start);
-    if (!settings.startTime) return "?start: expected HH:MM:SS[.hh], got '" + *start + "'";
+    if (!settings.startTime) return BadValue("?start", ValueKind::kTimeOfDay, *start);
   }
   if (const auto keys = Parameter("keys")) {
     auto script = ParseKeyScript(*keys);
-    if (!script) return "?keys: expected T[:KEY][,...], got '" + *keys + "'";
+    if (!script) return BadValue("?keys", ValueKind::kKeyScript, *keys);
     settings.keys = std::move(*script);
   }
   return settings;
