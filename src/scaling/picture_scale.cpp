@@ -29,6 +29,40 @@ std::vector<SharpTap> SharpTaps(int inSize, int outSize) {
   return taps;
 }
 
+namespace {
+
+// Each of `count` pixels of `source` as `times` equal pixels of `line`; a fixed `Times` lets the
+// compiler write each block at once.
+template <int Times>
+void Widen(const uint32_t* source, int count, uint32_t* line) {
+  for (int x = 0; x < count; ++x, line += Times)
+    for (int i = 0; i < Times; ++i) line[i] = source[x];
+}
+
+void Widen(const uint32_t* source, int count, int times, uint32_t* line) {
+  switch (times) {
+    case 1:
+      std::copy_n(source, count, line);
+      return;
+    case 2:
+      return Widen<2>(source, count, line);
+    case 3:
+      return Widen<3>(source, count, line);
+    case 4:
+      return Widen<4>(source, count, line);
+    case 5:
+      return Widen<5>(source, count, line);
+    case 6:
+      return Widen<6>(source, count, line);
+    case 8:
+      return Widen<8>(source, count, line);
+    default:
+      for (int x = 0; x < count; ++x, line += times) std::fill_n(line, times, source[x]);
+  }
+}
+
+}  // namespace
+
 void ScaleNearest(std::span<const uint32_t> in, int inWidth, int inHeight, int inPitch,
                   std::span<uint32_t> out, int outPitch, ScreenRect to) {
   if (to.w <= 0 || to.h <= 0 || inWidth <= 0 || inHeight <= 0) return;
@@ -48,7 +82,7 @@ void ScaleNearest(std::span<const uint32_t> in, int inWidth, int inHeight, int i
     }
     const uint32_t* source = &in[static_cast<size_t>(row) * inPitch];
     if (wholeAcross > 0) {
-      for (int x = 0; x < inWidth; ++x) std::fill_n(line + x * wholeAcross, wholeAcross, source[x]);
+      Widen(source, inWidth, wholeAcross, line);
     } else {
       for (int x = 0; x < to.w; ++x) line[x] = source[column[static_cast<size_t>(x)]];
     }
@@ -86,8 +120,7 @@ void BlendRows(const uint32_t* a, const uint32_t* b, uint16_t weight, uint32_t* 
 void SharpScaler::ScaleAcross(const uint32_t* source, uint32_t* line) const {
   if (wholeAcross_ > 0) {
     // Every input pixel becomes a block of equal pixels.
-    const int times = wholeAcross_;
-    for (int x = 0; x < inWidth_; ++x, line += times) std::fill_n(line, times, source[x]);
+    Widen(source, inWidth_, wholeAcross_, line);
     return;
   }
   for (int x = 0; x < outWidth_; ++x) line[x] = source[columns_[static_cast<size_t>(x)].first];
@@ -127,13 +160,24 @@ void SharpScaler::Scale(std::span<const uint32_t> in, int inWidth, int inHeight,
     lineRow[newer] = row;
     return lines_[newer].data();
   };
+  // The output row above, if it shows input row `shownRow` alone.
+  int shownRow = -1;
   for (int y = 0; y < to.h; ++y) {
     const SharpTap& tap = rows_[static_cast<size_t>(y)];
     uint32_t* line = &out[static_cast<size_t>(to.y + y) * outPitch + to.x];
     if (tap.weight == 0) {
-      std::copy_n(across(tap.first), to.w, line);
+      if (tap.first == shownRow) {
+        std::copy_n(line - outPitch, to.w, line);
+      } else if (wholeAcross_ > 0) {
+        // Blended rows don't need it scaled across again: straight into the output.
+        ScaleAcross(&in[static_cast<size_t>(tap.first) * inPitch], line);
+      } else {
+        std::copy_n(across(tap.first), to.w, line);
+      }
+      shownRow = tap.first;
       continue;
     }
+    shownRow = -1;
     if (wholeAcross_ > 0) {
       // Blocks across: the two input rows blended first and then widened come to the same
       // pixels as the widened rows blended, for a fraction of the work.

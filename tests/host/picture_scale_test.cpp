@@ -207,11 +207,12 @@ uint32_t BlendBytes(uint32_t a, uint32_t b, uint32_t weight) {
 }
 
 TEST(SharpScale, EveryWindowPixelIsTheBlendItsTapsSay) {
-  // Whole numbers across and down, one of them, neither, and shrinking: each way through the
-  // scaler. One scaler for all, as the window keeps it across sizes.
-  const ScreenRect rects[] = {{0, 0, 1280, 960}, {0, 0, 960, 720},   {3, 2, 1440, 1080},
-                              {0, 0, 1280, 800}, {1, 0, 640, 480},   {0, 5, 1000, 750},
-                              {0, 0, 300, 190},  {0, 0, 2560, 1920}, {7, 0, 641, 481}};
+  // Whole numbers across and down (2 to 8 times), one of them, neither, and shrinking: each way
+  // through the scaler. One scaler for all, as the window keeps it across sizes.
+  const ScreenRect rects[] = {{0, 0, 1280, 960},  {0, 0, 960, 720},   {3, 2, 1440, 1080},
+                              {0, 0, 1280, 800},  {1, 0, 640, 480},   {0, 5, 1000, 750},
+                              {0, 0, 300, 190},   {0, 0, 2560, 1920}, {7, 0, 641, 481},
+                              {0, 0, 1600, 1200}, {0, 0, 1920, 1440}, {0, 0, 2240, 1680}};
   const WindowSize pictures[] = {{320, 200}, {640, 480}, {640, 400}};
   SharpScaler scaler;
   for (const WindowSize& picture : pictures) {

@@ -140,25 +140,9 @@ WindowHost::Impl::Impl(const WindowOptions& options)
       scaling(options.scaling),
       saveScreenshot(options.saveScreenshot),
       icon(options.icon) {
-  const bool x11 = HasEnv("DISPLAY");
-  const bool wayland = HasEnv("WAYLAND_DISPLAY");
-  if (!HasEnv("SDL_VIDEODRIVER")) {
-    if (!x11 && !wayland)
-      throw NoDisplay(std::string("no display to open a window on (DISPLAY is not set); ") +
-                      kInstead);
-    // Only the display named in the environment, never SDL's fallback that draws nowhere.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
-  }
-  // SIGINT and SIGTERM are ours (SignalWatch), not SDL's.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // The window's class (X11) and app id (Wayland), which the desktop entry names; SDL 2 reads
-  // them from the environment only.
-  setenv("SDL_VIDEO_X11_WMCLASS", "tolmerak", 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tolmerak", 0);
-  // The PC presents at its own retrace; a renderer that waits for the display's would block it.
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-
+  if (!HasEnv("SDL_VIDEODRIVER") && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY"))
+    throw NoDisplay(std::string("no display to open a window on (DISPLAY is not set); ") +
+                    kInstead);
   StartVideo();
   if (!options.renderer.empty()) {
     if (const std::string unknown = UnknownRenderer(options.renderer); !unknown.empty())
@@ -179,7 +163,22 @@ WindowHost::Impl::Impl(const WindowOptions& options)
   Render();
 }
 
+// SDL's video with the hints the window needs, given anew each time: ending SDL clears them.
 void WindowHost::Impl::StartVideo() {
+  const bool x11 = HasEnv("DISPLAY");
+  const bool wayland = HasEnv("WAYLAND_DISPLAY");
+  // Only the display named in the environment, never SDL's fallback that draws nowhere.
+  if (!HasEnv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+  // SIGINT and SIGTERM are ours (SignalWatch), not SDL's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The window's class (X11) and app id (Wayland), which the desktop entry names; SDL 2 reads
+  // them from the environment only.
+  setenv("SDL_VIDEO_X11_WMCLASS", "tolmerak", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tolmerak", 0);
+  // The PC presents at its own retrace; a renderer that waits for the display's would block it.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   video.emplace();
   if (!video->Ok()) {
     const char* display = std::getenv(HasEnv("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
