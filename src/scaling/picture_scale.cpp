@@ -92,15 +92,19 @@ void ScaleNearest(std::span<const uint32_t> in, int inWidth, int inHeight, int i
 
 namespace {
 
-// `a` and `b` mixed byte by byte, `weight` 256ths of `b`. Two bytes at a time, each in 16 bits of
-// its own: 255 × 256 at most, so no byte spills into the next.
-inline uint32_t BlendPixel(uint32_t a, uint32_t b, uint32_t weight) {
-  const uint32_t keep = 256 - weight;
-  const uint32_t even =
-      (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
-  const uint32_t odd =
-      (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) & 0xFF00FF00u;
-  return even | odd;
+// Each byte of `a` and `b` (`width` pixels) mixed into `out`, `weights` 256ths of `b`, a weight to
+// every byte. Byte by byte in 16 bits, which the compiler does many at a time.
+void BlendBytes(const uint32_t* a, const uint32_t* b, const uint16_t* weights, uint32_t* out,
+                int width) {
+  const auto* from = reinterpret_cast<const uint8_t*>(a);
+  const auto* to = reinterpret_cast<const uint8_t*>(b);
+  auto* result = reinterpret_cast<uint8_t*>(out);
+  const size_t bytes = static_cast<size_t>(width) * 4;
+  for (size_t i = 0; i < bytes; ++i) {
+    const uint16_t weight = weights[i];
+    result[i] = static_cast<uint8_t>(
+        (uint16_t(from[i] * uint16_t(256 - weight)) + uint16_t(to[i] * weight)) >> 8);
+  }
 }
 
 // Rows `a` and `b` of `width` pixels mixed into `out`, `weight` 256ths of `b`.
@@ -117,17 +121,20 @@ void BlendRows(const uint32_t* a, const uint32_t* b, uint16_t weight, uint32_t* 
 
 }  // namespace
 
-void SharpScaler::ScaleAcross(const uint32_t* source, uint32_t* line) const {
+void SharpScaler::ScaleAcross(const uint32_t* source, uint32_t* line) {
   if (wholeAcross_ > 0) {
     // Every input pixel becomes a block of equal pixels.
     Widen(source, inWidth_, wholeAcross_, line);
     return;
   }
-  for (int x = 0; x < outWidth_; ++x) line[x] = source[columns_[static_cast<size_t>(x)].first];
-  for (const int x : blendColumns_) {
+  // The two input pixels of every column, then all of them blended at once: blends are too
+  // frequent here (every other column at 1.5 times) to pick out one by one.
+  for (int x = 0; x < outWidth_; ++x) {
     const SharpTap& tap = columns_[static_cast<size_t>(x)];
-    line[x] = BlendPixel(source[tap.first], source[tap.second], tap.weight);
+    left_[static_cast<size_t>(x)] = source[tap.first];
+    right_[static_cast<size_t>(x)] = source[tap.second];
   }
+  BlendBytes(left_.data(), right_.data(), columnWeights_.data(), line, outWidth_);
 }
 
 void SharpScaler::Scale(std::span<const uint32_t> in, int inWidth, int inHeight, int inPitch,
@@ -135,9 +142,11 @@ void SharpScaler::Scale(std::span<const uint32_t> in, int inWidth, int inHeight,
   if (to.w <= 0 || to.h <= 0 || inWidth <= 0 || inHeight <= 0) return;
   if (inWidth != inWidth_ || to.w != outWidth_) {
     columns_ = SharpTaps(inWidth, to.w);
-    blendColumns_.clear();
+    columnWeights_.resize(columns_.size() * 4);
     for (size_t x = 0; x < columns_.size(); ++x)
-      if (columns_[x].weight != 0) blendColumns_.push_back(static_cast<int>(x));
+      std::fill_n(&columnWeights_[x * 4], 4, static_cast<uint16_t>(columns_[x].weight));
+    left_.assign(columns_.size(), 0);
+    right_.assign(columns_.size(), 0);
     wholeAcross_ = to.w % inWidth == 0 ? to.w / inWidth : 0;
     for (auto& line : lines_) line.assign(columns_.size(), 0);
     blended_.assign(static_cast<size_t>(inWidth), 0);

@@ -50,8 +50,8 @@ void ScaleNearest(std::span<const uint32_t> in, int inWidth, int inHeight, int i
 
 // Sharp scaling, with the tables and rows it needs kept from one picture to the next. It does
 // only the work the size asks for: along an axis whose factor is a whole number it copies
-// pixels, and it blends only the rows and columns where a block's edge falls inside a window
-// pixel.
+// pixels, and it blends only the rows where a block's edge falls inside a window pixel (and,
+// across, every column where the factor isn't whole).
 class SharpScaler {
  public:
   // As ScaleNearest. Each of the four bytes of a pixel is blended on its own.
@@ -59,13 +59,13 @@ class SharpScaler {
              std::span<uint32_t> out, int outPitch, ScreenRect to);
 
  private:
-  // Input row `row` scaled across into `line`.
-  void ScaleAcross(const uint32_t* source, uint32_t* line) const;
+  // Input row `source` scaled across into `line`.
+  void ScaleAcross(const uint32_t* source, uint32_t* line);
 
   int inWidth_ = 0, inHeight_ = 0, outWidth_ = 0, outHeight_ = 0;
   std::vector<SharpTap> columns_, rows_;
-  // The output columns that show a blend; every other one shows its tap's `first` alone.
-  std::vector<int> blendColumns_;
+  std::vector<uint16_t> columnWeights_;  // a weight for every byte of a line
+  std::vector<uint32_t> left_, right_;   // the two input pixels of every column
   // Across is a whole number of output columns to every input column (0 where it isn't).
   int wholeAcross_ = 0;
   std::vector<uint32_t> lines_[2];
