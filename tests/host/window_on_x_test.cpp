@@ -510,17 +510,29 @@ TEST(WindowOpening, TheLargestMultipleOf320x240ThatFitsWithAFrame) {
   }
 }
 
-TEST_F(ProgramOnX, StartedFromAMenuAMissingDriveIsShownInAMessageBox) {
+TEST_F(ProgramOnX, StartedFromAMenuAnErrorBeforeTheWindowIsShownInAMessageBox) {
   const std::string missing = (temp_ / "no-such-drive").string();
-  WindowRun run(server_.Name(), {"--drive-c", missing}, temp_.path(), Start{{}, true});
-  const Window box = client_->FindNamed("tolmerak: error");
-  ASSERT_NE(box, 0u) << "no message box; standard error: " << run.Err();
-  EXPECT_EQ(client_->StringProperty(box, "_NET_WM_NAME"),
-            "tolmerak: error: --drive-c: " + missing + ": no such folder");
-  EXPECT_TRUE(run.Running()) << "ended before the box was closed";
-  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", "%W", "key", "Return"}, box));
-  EXPECT_EQ(run.Wait(), 2);
-  EXPECT_NE(run.Err().find(missing), std::string::npos) << run.Err();
+  struct Case {
+    std::vector<std::string> args;
+    std::string title;
+  };
+  const Case cases[] = {
+      {{"--drive-c", missing}, "tolmerak: error: --drive-c: " + missing + ": no such folder"},
+      {{"--scaling", "blurry"},
+       "tolmerak: error: --scaling: expected sharp or nearest, got 'blurry'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    WindowRun run(server_.Name(), c.args, temp_.path(), Start{{}, true});
+    const Window box = client_->FindNamed("tolmerak: error");
+    ASSERT_NE(box, 0u) << "no message box; standard error: " << run.Err();
+    EXPECT_EQ(client_->StringProperty(box, "_NET_WM_NAME"), c.title);
+    EXPECT_TRUE(run.Running()) << "ended before the box was closed";
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", "%W", "key", "Return"}, box));
+    EXPECT_EQ(run.Wait(), 2);
+    EXPECT_NE(run.Err().find(c.title.substr(std::string("tolmerak: ").size())), std::string::npos)
+        << run.Err();
+  }
 
   // A headless run is for scripts: standard error alone.
   WindowRun headless(server_.Name(), {"--headless", "--drive-c", missing}, temp_.path(),
