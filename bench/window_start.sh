@@ -5,11 +5,11 @@
 # --renderer software and for the bare program. Each under an Xvfb of its own at 1920 × 1080 with
 # openbox, ROUNDS times (default 3), each run ended with SIGTERM after three seconds.
 #
-#   bench/window_start.sh [-r ROUNDS] [-d BUILD-DIR]     (default: 3 rounds, build/release)
+#   bench/window_start.sh [-r ROUNDS] [-d BUILD-DIR]     (default: 3 rounds, build/bench, made by make bench)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build="$here/../build/release"
+build="$here/../build/bench"
 rounds=3
 while [ $# -gt 0 ]; do
   case "$1" in

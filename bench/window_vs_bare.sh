@@ -5,11 +5,11 @@
 # side by side (each under its own Xvfb at 1920 × 1080, so the window opens at 1280 × 960, as the
 # bare one does), so that they share the machine's load; ratios are per round.
 #
-#   bench/window_vs_bare.sh [-r ROUNDS] [-d BUILD-DIR]     (default: 3 rounds, build/release)
+#   bench/window_vs_bare.sh [-r ROUNDS] [-d BUILD-DIR]     (default: 3 rounds, build/bench, made by make bench)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build="$here/../build/release"
+build="$here/../build/bench"
 rounds=3
 while [ $# -gt 0 ]; do
   case "$1" in

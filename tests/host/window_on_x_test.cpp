@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -141,6 +142,14 @@ struct Way {
   Scaling scaling;
 };
 
+// "ownSharp", "openglNearest", ...: the test's name and what its output shows, the same in every
+// build.
+std::string NameOf(const Way& way) {
+  return std::string(*way.renderer ? way.renderer : "own") +
+         (way.scaling == Scaling::kSharp ? "Sharp" : "Nearest");
+}
+void PrintTo(const Way& way, std::ostream* os) { *os << NameOf(way); }
+
 class WindowOnXEachWay : public WindowOnX, public ::testing::WithParamInterface<Way> {};
 
 TEST_P(WindowOnXEachWay, OpensAtTwiceTheScreenAndShows640x480InBlocksOfTwoByTwo) {
@@ -200,10 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowOnXEachWay,
                          ::testing::Values(Way{"", Scaling::kSharp}, Way{"", Scaling::kNearest},
                                            Way{"opengl", Scaling::kSharp},
                                            Way{"opengl", Scaling::kNearest}),
-                         [](const auto& way) {
-                           return std::string(*way.param.renderer ? way.param.renderer : "own") +
-                                  (way.param.scaling == Scaling::kSharp ? "Sharp" : "Nearest");
-                         });
+                         [](const auto& way) { return NameOf(way.param); });
 
 TEST_F(WindowOnX, NeverSmallerThan640x480) {
   Open("", Scaling::kSharp);
@@ -308,7 +314,13 @@ class WindowRun {
     return -1;
   }
 
-  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // Whether the program is still there (an ended one is left for Wait to collect).
+  bool Running() const {
+    siginfo_t info{};
+    return pid_ > 0 &&
+           waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
   pid_t Pid() const { return pid_; }
   std::string Out() const { return Slurp(out_); }
   std::string Err() const { return Slurp(err_); }
@@ -371,11 +383,20 @@ class ProgramOnX : public ::testing::Test {
     return WindowRun::Run(server_.Name(), args) == 0;
   }
 
-  // Types `keys` into the window, as someone in front of it does, once its first picture is
-  // there and any pause before a prompt is over.
-  bool Type(const std::string& keys, Window window) {
-    std::this_thread::sleep_for(1s);
-    return Xdotool({"windowfocus", "--sync", "%W", "key", keys}, window);
+  // Types `keys` into the window, as someone in front of it does, and again every second until
+  // `answered` holds: a key typed before the program looks (before its first picture, or before
+  // a prompt) is not taken. Whether it held within twenty seconds.
+  bool TypeUntil(const std::string& keys, Window window, const std::function<bool()>& answered) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!Xdotool({"windowfocus", "--sync", "%W", "key", keys}, window)) return answered();
+      const auto again = std::chrono::steady_clock::now() + 1s;
+      while (std::chrono::steady_clock::now() < again) {
+        if (answered()) return true;
+        std::this_thread::sleep_for(10ms);
+      }
+    }
+    return false;
   }
 
   // The text of console row `row` of the 320 × 200 screen shown with --scaling nearest in the
@@ -401,17 +422,17 @@ class ProgramOnX : public ::testing::Test {
     return text;
   }
 
-  // Whether the window shows `text` on a console row within twenty seconds.
-  bool Shows(Window window, const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
+  // Whether the window shows `text` on a console row within `patience` (twenty seconds).
+  bool Shows(Window window, const std::string& text, std::chrono::milliseconds patience = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
       const Shot shot = client_->Screenshot(window);
       if (shot.width == 1280 && shot.height == 960)
         for (int row = 0; row < 25; ++row)
           if (RowInWindow(shot, row).find(text) != std::string::npos) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(50ms);
     }
-    return false;
   }
 
   XServer server_;
@@ -446,7 +467,7 @@ TEST_F(ProgramOnX, WithoutATerminalTheWindowIsTheConsole) {
   ASSERT_TRUE(Shows(window, "Hit any key to return to system"));
   EXPECT_TRUE(Shows(window, "File not found"));
   EXPECT_TRUE(run.Running()) << "ended without waiting for a key";
-  ASSERT_TRUE(Type("space", window));
+  ASSERT_TRUE(TypeUntil("space", window, [&] { return !run.Running(); }));
   EXPECT_EQ(run.Wait(), 1);
   EXPECT_NE(run.Out().find("File not found"), std::string::npos) << run.Out();
 }
@@ -455,11 +476,10 @@ TEST_F(ProgramOnX, TheBreakShowsInTheWindowAndWaitsForAKey) {
   WindowRun run(server_.Name(), {"--scaling", "nearest"}, temp_.path());
   const Window window = client_->FindWindow();
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(Type("ctrl+c", window));
-  ASSERT_TRUE(Shows(window, "*Break*"));
+  ASSERT_TRUE(TypeUntil("ctrl+c", window, [&] { return Shows(window, "*Break*", 0ms); }));
   ASSERT_TRUE(Shows(window, "Hit any key to return to system"));
   EXPECT_TRUE(run.Running()) << "ended without waiting for a key";
-  ASSERT_TRUE(Type("space", window));
+  ASSERT_TRUE(TypeUntil("space", window, [&] { return !run.Running(); }));
   EXPECT_EQ(run.Wait(), 0);
 }
 
@@ -469,12 +489,8 @@ TEST_F(ProgramOnX, F12MakesTheLastFolderOfTheCaptureDir) {
   const Window window = client_->FindWindow();
   ASSERT_NE(window, 0u);
   EXPECT_FALSE(std::filesystem::exists(shots)) << "made before it was needed";
-  ASSERT_TRUE(Type("F12", window));
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!std::filesystem::exists(shots / "tolmerak-0001.png") &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(10ms);
-  EXPECT_TRUE(std::filesystem::exists(shots / "tolmerak-0001.png"));
+  EXPECT_TRUE(TypeUntil("F12", window,
+                        [&] { return std::filesystem::exists(shots / "tolmerak-0001.png"); }));
   ASSERT_TRUE(Xdotool({"windowclose", "%W"}, window));
   EXPECT_EQ(run.Wait(), 0);
 }
@@ -560,10 +576,11 @@ TEST_F(ProgramOnX, AtAStopsPromptTheTitleSaysWhatItWaitsFor) {
     const Window window = client_->FindWindow();
     ASSERT_NE(window, 0u);
     EXPECT_EQ(client_->StringProperty(window, "_NET_WM_NAME"), "tolmerak");
-    ASSERT_TRUE(Type("ctrl+c", window));
-    EXPECT_EQ(TitleBecomes(*client_, window, "tolmerak \u2014 *Break* \u2014 press a key to close"),
-              "tolmerak \u2014 *Break* \u2014 press a key to close");
-    ASSERT_TRUE(Type("space", window));
+    const std::string waiting = "tolmerak \u2014 *Break* \u2014 press a key to close";
+    EXPECT_TRUE(TypeUntil("ctrl+c", window, [&] {
+      return client_->StringProperty(window, "_NET_WM_NAME") == waiting;
+    })) << client_->StringProperty(window, "_NET_WM_NAME");
+    ASSERT_TRUE(TypeUntil("space", window, [&] { return !run.Running(); }));
     EXPECT_EQ(run.Wait(), 0);
   }
   temp_.Write("drive/CONFIG.SYS", "FILES=30\r\n");
@@ -574,7 +591,7 @@ TEST_F(ProgramOnX, AtAStopsPromptTheTitleSaysWhatItWaitsFor) {
                                (temp_ / "drive" / "autoexec.bat").string() +
                                " \u2014 press a key to close";
   EXPECT_EQ(TitleBecomes(*client_, window, expected), expected);
-  ASSERT_TRUE(Type("space", window));
+  ASSERT_TRUE(TypeUntil("space", window, [&] { return !run.Running(); }));
   EXPECT_EQ(run.Wait(), 1);
 }
 
@@ -591,14 +608,6 @@ std::optional<std::pair<WindowSize, std::vector<uint8_t>>> ReadRgb(
                    std::move(pixels)};
 }
 
-bool AppearsWithin(const std::filesystem::path& file, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(10ms);
-  std::this_thread::sleep_for(100ms);  // written whole
-  return std::filesystem::exists(file);
-}
-
 TEST_F(ProgramOnX, F12AsTheWindowShowsItShiftF12ExactIntoThePicturesFolder) {
   const std::filesystem::path home = temp_ / "home";
   std::filesystem::create_directories(home);
@@ -608,18 +617,20 @@ TEST_F(ProgramOnX, F12AsTheWindowShowsItShiftF12ExactIntoThePicturesFolder) {
   ASSERT_NE(window, 0u);
   const std::filesystem::path shots = home / "Pictures" / "tolmerak";
 
-  ASSERT_TRUE(Type("F12", window));
-  ASSERT_TRUE(AppearsWithin(shots / "tolmerak-0001.png", 10s));
-  EXPECT_EQ(TitleBecomes(*client_, window,
-                         "tolmerak \u2014 saved " + (shots / "tolmerak-0001.png").string()),
-            "tolmerak \u2014 saved " + (shots / "tolmerak-0001.png").string());
+  // The title says where each went once it is written whole.
+  const auto saved = [&](const std::string& name) {
+    return client_->StringProperty(window, "_NET_WM_NAME") ==
+           "tolmerak \u2014 saved " + (shots / name).string();
+  };
+  ASSERT_TRUE(TypeUntil("F12", window, [&] { return saved("tolmerak-0001.png"); }))
+      << client_->StringProperty(window, "_NET_WM_NAME");
   const auto scaled = ReadRgb(shots / "tolmerak-0001.png");
   ASSERT_TRUE(scaled);
   EXPECT_EQ(scaled->first, (WindowSize{1280, 960}));
 
-  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", "%W", "key", "shift+F12"}, window));
   // The title screen, 320 x 200, a second or so into the run.
-  ASSERT_TRUE(AppearsWithin(shots / "tolmerak-0002-320x200.png", 10s));
+  ASSERT_TRUE(TypeUntil("shift+F12", window, [&] { return saved("tolmerak-0002-320x200.png"); }))
+      << client_->StringProperty(window, "_NET_WM_NAME");
   const auto exact = testing::ReadPng(shots / "tolmerak-0002-320x200.png");
   ASSERT_TRUE(exact);
   EXPECT_EQ(exact->width, 320);
@@ -676,8 +687,8 @@ TEST_F(ProgramOnX, WithTheProgramsOwnScalerNoDriverThreadIsLeft) {
     SCOPED_TRACE(c.args.empty() ? "default" : c.args.back());
     WindowRun run(server_.Name(), c.args, temp_.path());
     const Window window = client_->FindWindow();
+    // The renderer is chosen before the window is shown.
     ASSERT_NE(window, 0u);
-    std::this_thread::sleep_for(500ms);
     const std::vector<std::string> threads = Threads(run.Pid());
     ASSERT_FALSE(threads.empty());
     const bool llvmpipe = std::any_of(threads.begin(), threads.end(), [](const std::string& name) {

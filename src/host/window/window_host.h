@@ -9,8 +9,9 @@
 // it after a second without motion. Alt+Enter and F11 toggle full screen, F12 and Shift+F12 save
 // a screenshot (the title says where for a moment); these never reach the PC. At a stop's prompt
 // the title says what it waits for, and the screensaver may come on again. Ctrl+C and Ctrl+Break
-// in the window and SIGINT are the break; closing the window and SIGTERM end the program; so does
-// the window being destroyed or the display going away.
+// in the window and SIGINT are the break; closing the window, SIGTERM, SIGHUP and SIGQUIT end the
+// program; so does the window being destroyed or the display going away. SIGPIPE is ignored while
+// the window lives.
 
 #include <cstdint>
 #include <filesystem>
@@ -49,8 +50,8 @@ struct WindowOptions {
 
 class WindowHost : public Host {
  public:
-  // Opens the window (its default size, or full screen) and takes over SIGINT and SIGTERM until
-  // destroyed. Throws NoDisplay, before any window is shown.
+  // Opens the window (its default size, or full screen) and takes over the signals SignalWatch
+  // watches until destroyed. Throws NoDisplay, before any window is shown.
   explicit WindowHost(const WindowOptions& options);
   ~WindowHost() override;
 
