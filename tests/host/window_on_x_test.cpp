@@ -523,6 +523,11 @@ TEST(WindowOpening, TheLargestMultipleOf320x240ThatFitsWithAFrame) {
     } while (attributes.width != c.width && std::chrono::steady_clock::now() < deadline);
     EXPECT_EQ(attributes.width, c.width);
     EXPECT_EQ(attributes.height, c.height);
+    // Where it goes is the window manager's to choose: no position asked for.
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(client.get(), window, &hints, &supplied));
+    EXPECT_EQ(hints.flags & (USPosition | PPosition), 0);
   }
 }
 

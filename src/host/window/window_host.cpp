@@ -17,6 +17,7 @@
 #include "host/window/renderer_choice.h"
 #include "host/window/sdl_handles.h"
 #include "host/window/window_icon.h"
+#include "host/window/window_placement.h"
 #include "host/window/window_title.h"
 #include "host/window/x11_errors.h"
 #include "pc/cp865.h"
@@ -152,6 +153,7 @@ WindowHost::Impl::Impl(const WindowOptions& options)
   OpenWindow();
   presenter = ChoosePresenter(options.renderer);
   SDL_SetWindowMinimumSize(window.get(), kMinimumWindow.w, kMinimumWindow.h);
+  LetWindowManagerPlace(*window);
   xErrors.Watch(*window);
   SDL_ShowWindow(window.get());
   if (options.fullscreen) {
@@ -192,7 +194,7 @@ void WindowHost::Impl::OpenWindow() {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const WindowSize size = OpeningSize();
-  // Where the window manager puts it, as it does any new window.
+  // Where the window manager puts it, as it does any new window (see LetWindowManagerPlace).
   window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 size.w, size.h, flags));
   if (!window) Fail(SDL_GetError());
