@@ -432,7 +432,8 @@ void WindowHost::Impl::KeepTitleAndPointer() {
 void WindowHost::Impl::SetTitle() {
   std::string wanted = prompting && !promptTitle.empty() ? promptTitle : std::string(kTitle);
   if (!flash.empty()) wanted = std::string(kTitle) + kTitleDash + flash;
-  if (wanted == title) return;
+  // A display that is gone answers nothing.
+  if (wanted == title || xErrors.DisplayLost()) return;
   title = wanted;
   SetWindowTitle(*window, title);
 }
@@ -521,7 +522,7 @@ void WindowHost::WaitForAnyKey() {
   // The wait may last hours: the title says what for, and the screensaver may come on.
   s.prompting = true;
   s.SetTitle();
-  SDL_EnableScreenSaver();
+  if (!s.xErrors.DisplayLost()) SDL_EnableScreenSaver();
   TerminalKeys terminal;
   for (;;) {
     s.WaitForEvent(terminal.Available() ? kKeyLookInterval : kLongestSleep);
@@ -529,7 +530,7 @@ void WindowHost::WaitForAnyKey() {
     if (!s.pending.empty()) break;  // a key, the break or the end
     if (terminal.WaitForKey(0ms)) break;
   }
-  SDL_DisableScreenSaver();
+  if (!s.xErrors.DisplayLost()) SDL_DisableScreenSaver();
   s.prompting = false;
   s.SetTitle();
   const bool quitNow = s.quitting;
