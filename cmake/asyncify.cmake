@@ -1,6 +1,7 @@
 # What Asyncify leaves alone in the page's program, and the check that keeps that list true.
 #
-# Asyncify instruments what can be on the stack when a wait suspends. The GIF recorder, the DOS
+# Asyncify instruments what can be on the stack when a wait suspends. The GIF recorder and its
+# files, the DOS
 # files (reading one only looks for input, never waits), memory allocation and the standard
 # library's containers, strings, streams, locales and files never are (std::function is: the PC
 # runs the program through one), and stay as they are. Each pattern must match a function of the
@@ -8,10 +9,10 @@
 # pattern behind that quietly does nothing.
 set(tolmerak_never_waiting
     "tolmerak::Gif*" "tolmerak::Lzw*" "tolmerak::GlobalTable*" "tolmerak::CanvasPicture*"
-    "tolmerak::(anonymous namespace)::GifRecorder*"
+    "tolmerak::(anonymous namespace)::GifRecorder*" "tolmerak::ReplacingFile*"
     "tolmerak::TextFile*" "tolmerak::DosFiles*" "tolmerak::OpenBeneath*"
     "std::__2::__deque*" "std::__2::vector*" "std::__2::__split_buffer*"
-    "std::__2::unique_ptr*" "std::__2::shared_ptr*" "std::__2::__shared*"
+    "std::__2::unique_ptr*" "std::__2::__shared*"
     "operator new*" "vsscanf" "vsnprintf" "ungetc"
     "std::__2::basic_*" "std::__2::__fs*" "std::__2::num*" "std::__2::__num*" "std::__2::time*"
     "std::__2::__time*" "std::__2::money*" "std::__2::__money*" "std::__2::__std*"

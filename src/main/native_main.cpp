@@ -7,8 +7,10 @@
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
 #include "cli/run_on_host.h"
+#include "cli/standard_streams.h"
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
+#include "host/terminal/terminal_host.h"
 #include "host/window/message_box.h"
 #include "host/window/window_host.h"
 #include "main/screenshots.h"
@@ -55,6 +57,7 @@ std::function<std::filesystem::path(const Picture&, bool)> ScreenshotsInto(
 }  // namespace
 
 int NativeMain(int argc, char** argv, const MakeObservers& observers) {
+  if (!OpenStandardStreams()) return 2;
   ParseResult parsed = ParseCommandLine(argc, argv);
   if (!parsed.options) {
     // The command line's error is written already, with the help that follows it.
@@ -66,7 +69,7 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
 
   const std::filesystem::path driveC = options.driveC.value_or(DefaultDriveC());
   if (const std::string problem = DriveCProblem(driveC, options); !problem.empty())
-    return FailBeforeTheWindow("error: " + problem, options.headless);
+    return FailBeforeTheWindow("error: " + problem, options.headless || options.terminal);
 
   Capture capture;
   if (observers) {
@@ -75,8 +78,19 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
   const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
   std::unique_ptr<Host> host;
   WindowHost* window = nullptr;
+  TerminalHost* terminal = nullptr;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>(std::move(options.keys));
+  } else if (options.terminal) {
+    try {
+      auto made = std::make_unique<TerminalHost>(TerminalOptions{
+          TerminalGraphicsNamed(options.terminalGraphics), ReadTerminalEnvironment()});
+      terminal = made.get();
+      host = std::move(made);
+    } catch (const NoTerminal& e) {
+      std::cerr << "tolmerak: " << e.what() << "\n";
+      return 2;
+    }
   } else {
     WindowOptions windowOptions{
         options.fullscreen,
@@ -91,7 +105,9 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
       window = opened.get();
       host = std::move(opened);
     } catch (const NoDisplay& e) {
-      return FailBeforeTheWindow(e.what(), false);
+      // No message box: the display may be what failed, and a box would wait for it.
+      std::cerr << "tolmerak: " << e.what() << "\n";
+      return 2;
     }
   }
   // The capture files are opened once there is somewhere to run, so that a run that cannot start
@@ -110,6 +126,12 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
   if (window)
     console.prompt = [window](std::string_view what, std::string_view detail) {
       window->SayWhatStopped(what, detail);
+    };
+  // In the terminal, the stop's text is text on the terminal's own screen, after the picture.
+  if (terminal)
+    console.print = [terminal](std::string_view text) {
+      terminal->LeaveScreen();
+      PrintConsole(text);
     };
   return RunOnHost(*host, capture, timeOfDay, driveC, std::move(console));
 }

@@ -9,6 +9,7 @@
 #include "cli/console_output.h"
 #include "cli/option_values.h"
 #include "cli/run_on_host.h"
+#include "cli/standard_streams.h"
 #include "host/web/local_time.h"
 #include "host/web/web_host.h"
 
@@ -91,6 +92,7 @@ void RunOnce(const RunSettings& settings) {
 }
 
 int Main() {
+  if (!OpenStandardStreams()) return 2;
   const auto settings = ReadSettings();
   if (const auto* error = std::get_if<std::string>(&settings)) {
     ShowRunState("error", *error);

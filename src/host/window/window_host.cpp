@@ -1,5 +1,7 @@
 #include "host/window/window_host.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "host/process/signal_watch.h"
 #include "host/process/terminal_keys.h"
+#include "host/window/display_probe.h"
 #include "host/window/gpu_clues.h"
 #include "host/window/key_map.h"
 #include "host/window/presenter.h"
@@ -28,7 +31,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kInstead = "run with --headless --record FILE.gif or --headless --frames DIR";
+// What to run instead, as the end of the line that says no window can be opened.
+std::string Instead() {
+  const std::string recording = "--headless --record FILE.gif or --headless --frames DIR";
+  if (isatty(STDOUT_FILENO)) return "run with --terminal to watch it here, or with " + recording;
+  return "run with " + recording;
+}
 
 // A wait sleeps at most this long at a stretch, so that a signal is noticed soon even if the
 // wait inside SDL resumes after it.
@@ -37,6 +45,8 @@ constexpr auto kLongestSleep = 100ms;
 constexpr auto kKeyLookInterval = 20ms;
 // While the window is hidden, whether it still exists is asked this often.
 constexpr auto kHiddenLookInterval = 250ms;
+// How long an X server has to answer the start of a connection.
+constexpr auto kDisplayAnswer = 3s;
 // A window's borders and title bar, both sides added up.
 constexpr WindowSize kFrameAllowance{16, 48};
 // NextEvent looks at the display's events at most this often.
@@ -64,7 +74,7 @@ bool HasEnv(const char* name) {
 }
 
 [[noreturn]] void Fail(const std::string& what) {
-  throw NoDisplay("cannot open a window: " + what + "; " + kInstead);
+  throw NoDisplay("cannot open a window: " + what + "; " + Instead());
 }
 
 // The size for the window to open at, on the first display: its borders and title bar are not
@@ -109,7 +119,11 @@ struct WindowHost::Impl {
   uint64_t timesDrawn = 0;
   Nanos lastGoneLook{0};
 
-  SignalWatch signals;
+  // Made once the window is up: until then a signal ends the process at once, as by default,
+  // whatever SDL or the display is waiting for (no file is open yet).
+  std::optional<SignalWatch> signals;
+  // The video driver SDL is to use, the same each time it starts; empty: SDL_VIDEODRIVER's.
+  std::string videoDriver;
   std::function<std::filesystem::path(const Picture&, bool)> saveScreenshot;
   WindowIcon icon;
   // The title: "tolmerak", or what a stop's prompt waits for while it does; for a moment after a
@@ -141,9 +155,22 @@ WindowHost::Impl::Impl(const WindowOptions& options)
       scaling(options.scaling),
       saveScreenshot(options.saveScreenshot),
       icon(options.icon) {
-  if (!HasEnv("SDL_VIDEODRIVER") && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY"))
-    throw NoDisplay(std::string("no display to open a window on (DISPLAY is not set); ") +
-                    kInstead);
+  const bool x11 = HasEnv("DISPLAY");
+  const bool wayland = HasEnv("WAYLAND_DISPLAY");
+  if (!HasEnv("SDL_VIDEODRIVER")) {
+    if (!x11 && !wayland)
+      throw NoDisplay(std::string("no display to open a window on (DISPLAY is not set); ") +
+                      Instead());
+    // An X server that doesn't answer is no display (Xlib would wait for it for ever); Wayland
+    // is there where it is named.
+    const std::string display = x11 ? std::getenv("DISPLAY") : "";
+    const std::string xProblem = x11 ? XDisplayProblem(display, kDisplayAnswer) : "";
+    if (!xProblem.empty() && !wayland)
+      throw NoDisplay("no display: the X display " + display + " " + xProblem + "; " + Instead());
+    const bool useX = x11 && xProblem.empty();
+    // Only the display named in the environment, never SDL's fallback that draws nowhere.
+    videoDriver = useX && wayland ? "x11,wayland" : useX ? "x11" : "wayland";
+  }
   StartVideo();
   if (!options.renderer.empty()) {
     if (const std::string unknown = UnknownRenderer(options.renderer); !unknown.empty())
@@ -161,17 +188,14 @@ WindowHost::Impl::Impl(const WindowOptions& options)
     pointerShown = false;
   }
   SDL_StartTextInput();
+  signals.emplace();
 
   Render();
 }
 
 // SDL's video with the hints the window needs, given anew each time: ending SDL clears them.
 void WindowHost::Impl::StartVideo() {
-  const bool x11 = HasEnv("DISPLAY");
-  const bool wayland = HasEnv("WAYLAND_DISPLAY");
-  // Only the display named in the environment, never SDL's fallback that draws nowhere.
-  if (!HasEnv("SDL_VIDEODRIVER"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+  if (!videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDriver.c_str());
   // SIGINT and SIGTERM are ours (SignalWatch), not SDL's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -235,7 +259,8 @@ void WindowHost::Impl::Push(InputEvent event) {
 }
 
 void WindowHost::Impl::TakeSignals() {
-  if (auto kind = signals.TakeSignal()) Push(InputEvent{*kind, {}});
+  if (!signals) return;
+  if (auto kind = signals->TakeSignal()) Push(InputEvent{*kind, {}});
 }
 
 void WindowHost::Impl::Pump() {
