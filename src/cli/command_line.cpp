@@ -77,9 +77,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
   windowOnly.push_back(app.add_option("--frames", options.frames,
                                       "Write every distinct frame as a PNG, and frames.tsv")
                            ->type_name("DIR"));
-  windowOnly.push_back(
-      app.add_option("--capture-dir", options.captureDir, "Folder for F12 screenshots (default: .)")
-          ->type_name("DIR"));
+  windowOnly.push_back(app.add_option("--capture-dir", options.captureDir,
+                                      "Folder for F12 screenshots (default: tolmerak in the "
+                                      "pictures folder)")
+                           ->type_name("DIR"));
   if (!native) {
     for (CLI::Option* option : windowOnly) option->group("");
     app.add_option("--frame-hashes", options.frameHashes,
@@ -87,18 +88,20 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
         ->type_name("FILE");
   }
 
+  bool headless = false;
+  for (int i = 1; i < argc; ++i) headless = headless || std::string_view(argv[i]) == "--headless";
   const auto fail = [&](const std::string& message) {
     std::cerr << "tolmerak: error: " << message << "\n" << app.help();
-    return ParseResult{std::nullopt, 2};
+    return ParseResult{std::nullopt, 2, message, headless};
   };
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
-    return {std::nullopt, 0};
+    return {std::nullopt, 0, {}, headless};
   } catch (const CLI::CallForVersion&) {
     std::cout << app.version() << "\n";
-    return {std::nullopt, 0};
+    return {std::nullopt, 0, {}, headless};
   } catch (const CLI::ParseError& e) {
     return fail(e.what());
   }
@@ -171,11 +174,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
           videoRate + "'");
     options.videoRate = *rate;
   }
-  if (const std::string problem = CaptureDirProblem(options.captureDir); !problem.empty()) {
-    std::cerr << "tolmerak: error: --capture-dir: " << problem << "\n";
-    return {std::nullopt, 2};
+  if (options.captureDir) {
+    if (const std::string problem = CaptureDirProblem(*options.captureDir); !problem.empty()) {
+      std::cerr << "tolmerak: error: --capture-dir: " << problem << "\n";
+      return {std::nullopt, 2, "--capture-dir: " + problem, options.headless};
+    }
   }
-  return {std::move(options), 0};
+  return {std::move(options), 0, {}, headless};
 }
 
 }  // namespace tolmerak

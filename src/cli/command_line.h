@@ -33,7 +33,7 @@ struct Options {
   int videoHeight = 1080;
   FrameRate videoRate = kVgaRate;
   std::optional<std::filesystem::path> frames;
-  std::filesystem::path captureDir = ".";
+  std::optional<std::filesystem::path> captureDir;  // default: the desktop's pictures folder
   // The node build's --frame-hashes FILE: a line per presented picture, for comparing builds.
   std::optional<std::filesystem::path> frameHashes;
 };
@@ -47,10 +47,13 @@ enum class Build { kNative, kNode };
 std::string CaptureDirProblem(const std::filesystem::path& dir);
 
 // What parsing decided: run with options, or leave at once with a status (help, version, or a
-// bad command line, whose message has already been written).
+// bad command line, whose message has already been written; `error` is its first line, and
+// `headless` whether --headless was among the arguments).
 struct ParseResult {
   std::optional<Options> options;
   int exitStatus = 0;
+  std::string error;
+  bool headless = false;
 };
 
 ParseResult ParseCommandLine(int argc, const char* const* argv, Build build = Build::kNative);
