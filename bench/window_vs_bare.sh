@@ -8,22 +8,7 @@
 #   bench/window_vs_bare.sh [-r ROUNDS] [-d BUILD-DIR]     (default: 3 rounds, build/bench, made by make bench)
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build="$here/../build/bench"
-rounds=3
-while [ $# -gt 0 ]; do
-  case "$1" in
-    -r) rounds=$2; shift 2 ;;
-    -d) build=$2; shift 2 ;;
-    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "window_vs_bare: unknown option $1 (try --help)" >&2; exit 2 ;;
-  esac
-done
-timed="$build/bench/tolmerak_timed"
-bare="$build/bench/bare_presenter"
-for binary in "$timed" "$bare"; do
-  [ -x "$binary" ] || { echo "window_vs_bare: no $binary (make bench first)" >&2; exit 2; }
-done
+. "$(cd "$(dirname "$0")" && pwd)/bare_common.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
