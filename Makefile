@@ -1,6 +1,6 @@
 # make run     build an optimised tolmerak and run the demo (ARGS="--headless ..." to pass options)
 # make test    build with sanitizers and run every test
-# make bench   build an optimised tolmerak and run the benchmarks
+# make bench   build an optimised tolmerak with the benchmarks (build/bench) and run them
 # make package build the Debian package build/package/tolmerak_VERSION_ARCH.deb
 # make format  lay out the C++ sources as .clang-format says (make test checks it)
 # make fuzz    build the fuzz targets with clang and run each FUZZ_SECONDS (FUZZ_FORKS processes each)
@@ -13,10 +13,10 @@ FUZZ_SECONDS ?= 60
 FUZZ_FORKS ?= 1
 PORT ?= 8000
 
-.PHONY: run test bench package fuzz fuzz-build deps build clean format format-check web web-serve web-bench
+.PHONY: run test test-deps bench package fuzz fuzz-build deps build clean format format-check web web-serve web-bench
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps run
 
 build: deps
 	cmake --preset release
@@ -25,7 +25,8 @@ build: deps
 run: build
 	./build/release/tolmerak $(ARGS)
 
-web: deps
+web:
+	@scripts/install-deps web
 	cmake --preset web
 	cmake --build --preset web -j $(JOBS)
 
@@ -33,33 +34,38 @@ web-serve: web
 	scripts/serve-web.mjs build/web/site $(PORT)
 
 web-bench: web build
+	@scripts/install-deps web-bench
 	bench/web_bench.mjs build/web/site build/web/node/tolmerak.js build/release/tolmerak
 
-test: deps format-check web
+test: test-deps format-check web
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=3 FUZZ_FORKS=1
 
+test-deps:
+	@scripts/install-deps test
+
 bench:
 	@scripts/install-deps bench
-	cmake --preset release -DTOLMERAK_BENCH=ON
-	cmake --build --preset release -j $(JOBS)
-	./build/release/bench/tolmerak_bench
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	./build/bench/bench/tolmerak_bench
 
 package:
 	JOBS=$(JOBS) scripts/make-package
 
 # The C++ sources as .clang-format lays them out.
+# Both need a git checkout: without one (or without git) they fail rather than check nothing.
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	files=$$(git ls-files '*.cpp' '*.h') && test -n "$$files" && clang-format -i $$files
 format-check:
-	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	files=$$(git ls-files '*.cpp' '*.h') && test -n "$$files" && clang-format --dry-run --Werror $$files
 
-fuzz-build: deps
-	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTOLMERAK_FUZZ=ON -DBUILD_TESTING=OFF -DTOLMERAK_BENCH=OFF
-	cmake --build build/fuzz --target fuzz_all -j $(JOBS)
+fuzz-build:
+	@scripts/install-deps fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 
 fuzz: fuzz-build
 	scripts/run-fuzz $(FUZZ_SECONDS) $(FUZZ_FORKS)

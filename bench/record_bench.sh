@@ -4,12 +4,12 @@
 # PNG frames with their presentation times. Prints the time and the size of each.
 #
 # Usage: bench/record_bench.sh [TOLMERAK] [OUTPUT_FOLDER]
-#   TOLMERAK       the program (default: build/release/tolmerak)
+#   TOLMERAK       the program (default: build/bench/tolmerak, made by make bench)
 #   OUTPUT_FOLDER  where the files go (default: a fresh folder under /tmp, kept for a look)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:-$root/build/release/tolmerak}
+program=${1:-$root/build/bench/tolmerak}
 out=${2:-$(mktemp -d "${TMPDIR:-/tmp}/tolmerak-record-bench-XXXXXX")}
 demo=(--headless --start-time 12:00:00)
 

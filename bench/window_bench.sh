@@ -15,7 +15,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-binary="$here/../build/release/bench/tolmerak_timed"
+binary="$here/../build/bench/bench/tolmerak_timed"
 seconds=0
 hide=""
 while [ $# -gt 0 ]; do

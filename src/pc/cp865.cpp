@@ -79,10 +79,6 @@ std::string Utf8ToCp865(std::string_view utf8) {
   return bytes;
 }
 
-}  // namespace tolmerak
-
-namespace tolmerak {
-
 std::string Cp865ToUtf8(std::string_view cp865) {
   std::string utf8;
   for (char c : cp865) {

@@ -34,10 +34,6 @@ ErrorStop MakeErrorStop(std::string message, std::string hostDetail) {
 
 void ThrowOverflow() { throw MakeErrorStop("Overflow"); }
 
-}  // namespace tolmerak
-
-namespace tolmerak {
-
 std::string ErrorStopText(const ErrorStop& stop) {
   char address[10];
   std::snprintf(address, sizeof address, "%04X:%04X", stop.segment, stop.offset);

@@ -25,10 +25,6 @@ struct Break {};
 // The program ended normally, or the person closed the window: nothing printed, exit 0.
 struct EndOfProgram {};
 
-}  // namespace tolmerak
-
-namespace tolmerak {
-
 // What the error stop writes: CR LF, the message and where it happened, CR LF.
 std::string ErrorStopText(const ErrorStop& stop);
 

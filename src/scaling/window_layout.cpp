@@ -20,10 +20,6 @@ ScreenRect PictureRect(int width, int height) {
   return rect;
 }
 
-}  // namespace tolmerak
-
-namespace tolmerak {
-
 WindowSize DefaultWindowSize(WindowSize usable, WindowSize frame) {
   int times = 1;
   while (kMinimumWindow.w * (times + 1) + frame.w <= usable.w &&

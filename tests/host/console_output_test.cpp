@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -56,6 +59,34 @@ std::string ReadUntil(int master, std::string& seen, const std::string& until) {
   return seen;
 }
 
+// Whether process `pid` comes to sleep in poll or read within ten seconds, as the kernel tells.
+bool WaitsOnTheTerminal(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    long number = -1;
+    std::ifstream(path) >> number;  // "running" where it is not in a call
+    if (number == SYS_ppoll || number == SYS_read
+#ifdef SYS_poll
+        || number == SYS_poll
+#endif
+    )
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// Whether process `pid` ends within `patience`, its status then in `status`.
+bool EndsWithin(pid_t pid, std::chrono::milliseconds patience, int& status) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 // At a terminal the error stop asks for a key, and its lines end as the terminal's own do.
 TEST(ConsoleOutput, TheStopAsksTheTerminalForAKey) {
   TempFolder drive;
@@ -72,14 +103,24 @@ TEST(ConsoleOutput, TheStopAsksTheTerminalForAKey) {
   EXPECT_NE(seen.find("\r\nFile not found in line"), std::string::npos) << seen;
   EXPECT_EQ(seen.find("\r\r\n"), std::string::npos) << seen;
   ASSERT_NE(seen.find("Hit any key to return to system"), std::string::npos) << seen;
-  // The prompt waits: the program is still there until a key comes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // The prompt waits: the program goes to sleep on its terminal and is still there.
+  EXPECT_TRUE(WaitsOnTheTerminal(pid));
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0);
-  ASSERT_EQ(write(master, " ", 1), 1);
+  // A key typed during the pause before the prompt listens is not taken: as someone at the
+  // terminal would, type again until the program ends (ten seconds at most).
+  bool ended = false;
+  for (int press = 0; press < 20 && !ended; ++press) {
+    ASSERT_EQ(write(master, " ", 1), 1);
+    ended = EndsWithin(pid, std::chrono::milliseconds(500), status);
+  }
   ReadUntil(master, seen, "\n\n");
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
   close(master);
+  ASSERT_TRUE(ended) << "no key answered the prompt";
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }

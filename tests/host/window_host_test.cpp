@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -54,6 +57,14 @@ TEST(RendererChoice, OpenGlOnTheCpuIsToldFromACard) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
+}
+
+// Whether the process's main thread is asleep in a wait (as the kernel tells).
+bool MainThreadSleeps() {
+  std::ifstream stat("/proc/self/task/" + std::to_string(getpid()) + "/stat");
+  const std::string line{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'S';
 }
 
 // A real window, on SDL's display that draws into memory.
@@ -162,8 +173,11 @@ TEST_F(OffscreenWindow, WaitsTheWholeTimeWithoutInput) {
 
 TEST_F(OffscreenWindow, WaitForAnyKeyIgnoresKeysPressedBefore) {
   PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);  // before the prompt: doesn't answer it
+  // The answering key comes once the prompt has taken the early one from SDL's queue and waits.
   std::thread later([] {
-    std::this_thread::sleep_for(50ms);
+    while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0 ||
+           !MainThreadSleeps())
+      std::this_thread::sleep_for(1ms);
     PushText(" ");
   });
   host_->WaitForAnyKey();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,6 +139,14 @@ struct Way {
   Scaling scaling;
 };
 
+// "ownSharp", "openglNearest", ...: the test's name and what its output shows, the same in every
+// build.
+std::string NameOf(const Way& way) {
+  return std::string(*way.renderer ? way.renderer : "own") +
+         (way.scaling == Scaling::kSharp ? "Sharp" : "Nearest");
+}
+void PrintTo(const Way& way, std::ostream* os) { *os << NameOf(way); }
+
 class WindowOnXEachWay : public WindowOnX, public ::testing::WithParamInterface<Way> {};
 
 TEST_P(WindowOnXEachWay, OpensAtTwiceTheScreenAndShows640x480InBlocksOfTwoByTwo) {
@@ -197,10 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowOnXEachWay,
                          ::testing::Values(Way{"", Scaling::kSharp}, Way{"", Scaling::kNearest},
                                            Way{"opengl", Scaling::kSharp},
                                            Way{"opengl", Scaling::kNearest}),
-                         [](const auto& way) {
-                           return std::string(*way.param.renderer ? way.param.renderer : "own") +
-                                  (way.param.scaling == Scaling::kSharp ? "Sharp" : "Nearest");
-                         });
+                         [](const auto& way) { return NameOf(way.param); });
 
 TEST_F(WindowOnX, NeverSmallerThan640x480) {
   Open("", Scaling::kSharp);
@@ -298,7 +304,13 @@ class WindowRun {
     return -1;
   }
 
-  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // Whether the program is still there (an ended one is left for Wait to collect).
+  bool Running() const {
+    siginfo_t info{};
+    return pid_ > 0 &&
+           waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
   std::string Out() const { return Slurp(out_); }
   std::string Err() const { return Slurp(err_); }
 
@@ -349,11 +361,20 @@ class ProgramOnX : public ::testing::Test {
     return WindowRun::Run(server_.Name(), args) == 0;
   }
 
-  // Types `keys` into the window, as someone in front of it does, once its first picture is
-  // there and any pause before a prompt is over.
-  bool Type(const std::string& keys, Window window) {
-    std::this_thread::sleep_for(1s);
-    return Xdotool({"windowfocus", "--sync", "%W", "key", keys}, window);
+  // Types `keys` into the window, as someone in front of it does, and again every second until
+  // `answered` holds: a key typed before the program looks (before its first picture, or before
+  // a prompt) is not taken. Whether it held within twenty seconds.
+  bool TypeUntil(const std::string& keys, Window window, const std::function<bool()>& answered) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!Xdotool({"windowfocus", "--sync", "%W", "key", keys}, window)) return answered();
+      const auto again = std::chrono::steady_clock::now() + 1s;
+      while (std::chrono::steady_clock::now() < again) {
+        if (answered()) return true;
+        std::this_thread::sleep_for(10ms);
+      }
+    }
+    return false;
   }
 
   // The text of console row `row` of the 320 × 200 screen shown with --scaling nearest in the
@@ -379,17 +400,17 @@ class ProgramOnX : public ::testing::Test {
     return text;
   }
 
-  // Whether the window shows `text` on a console row within twenty seconds.
-  bool Shows(Window window, const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
+  // Whether the window shows `text` on a console row within `patience` (twenty seconds).
+  bool Shows(Window window, const std::string& text, std::chrono::milliseconds patience = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
       const Shot shot = client_->Screenshot(window);
       if (shot.width == 1280 && shot.height == 960)
         for (int row = 0; row < 25; ++row)
           if (RowInWindow(shot, row).find(text) != std::string::npos) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(50ms);
     }
-    return false;
   }
 
   XServer server_;
@@ -424,7 +445,7 @@ TEST_F(ProgramOnX, WithoutATerminalTheWindowIsTheConsole) {
   ASSERT_TRUE(Shows(window, "Hit any key to return to system"));
   EXPECT_TRUE(Shows(window, "File not found"));
   EXPECT_TRUE(run.Running()) << "ended without waiting for a key";
-  ASSERT_TRUE(Type("space", window));
+  ASSERT_TRUE(TypeUntil("space", window, [&] { return !run.Running(); }));
   EXPECT_EQ(run.Wait(), 1);
   EXPECT_NE(run.Out().find("File not found"), std::string::npos) << run.Out();
 }
@@ -433,11 +454,10 @@ TEST_F(ProgramOnX, TheBreakShowsInTheWindowAndWaitsForAKey) {
   WindowRun run(server_.Name(), {"--scaling", "nearest"}, temp_.path());
   const Window window = client_->FindWindow();
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(Type("ctrl+c", window));
-  ASSERT_TRUE(Shows(window, "*Break*"));
+  ASSERT_TRUE(TypeUntil("ctrl+c", window, [&] { return Shows(window, "*Break*", 0ms); }));
   ASSERT_TRUE(Shows(window, "Hit any key to return to system"));
   EXPECT_TRUE(run.Running()) << "ended without waiting for a key";
-  ASSERT_TRUE(Type("space", window));
+  ASSERT_TRUE(TypeUntil("space", window, [&] { return !run.Running(); }));
   EXPECT_EQ(run.Wait(), 0);
 }
 
@@ -447,12 +467,8 @@ TEST_F(ProgramOnX, F12MakesTheLastFolderOfTheCaptureDir) {
   const Window window = client_->FindWindow();
   ASSERT_NE(window, 0u);
   EXPECT_FALSE(std::filesystem::exists(shots)) << "made before it was needed";
-  ASSERT_TRUE(Type("F12", window));
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!std::filesystem::exists(shots / "tolmerak-0001.png") &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(10ms);
-  EXPECT_TRUE(std::filesystem::exists(shots / "tolmerak-0001.png"));
+  EXPECT_TRUE(TypeUntil("F12", window,
+                        [&] { return std::filesystem::exists(shots / "tolmerak-0001.png"); }));
   ASSERT_TRUE(Xdotool({"windowclose", "%W"}, window));
   EXPECT_EQ(run.Wait(), 0);
 }

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "pc/stops.h"
@@ -26,6 +27,11 @@ using testing::StopSeen;
 namespace {
 
 namespace fs = std::filesystem;
+
+// The descriptors this process holds open.
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
 
 // A drive C of its own for each test.
 class DosFilesTest : public ::testing::Test {
@@ -81,15 +87,19 @@ TEST_F(DosFilesTest, LineRules) {
 
 TEST_F(DosFilesTest, ALastLineWithoutCrIsReadWholeThenTheEndIsReached) {
   Write("A.TXT", "first\r\nsecond");
+  const size_t before = OpenDescriptors();
   TextFile file = DosFiles(drive_).OpenForInput("c:\\a.txt");
+  EXPECT_EQ(OpenDescriptors(), before + 1);
   EXPECT_EQ(file.ReadLine(), "first");
   EXPECT_FALSE(file.AtEnd());
   EXPECT_EQ(file.ReadLine(), "second");
   EXPECT_TRUE(file.AtEnd());
   EXPECT_EQ(StopOf([&] { file.ReadLine(); }).message, "Input past end of file");
   file.Close();
+  EXPECT_EQ(OpenDescriptors(), before);
   file.Close();  // closing a closed file does nothing
-  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_TRUE(file.AtEnd());
 }
 
 // A line longer than a string can hold keeps its first kLineKeep characters; the rest of it is

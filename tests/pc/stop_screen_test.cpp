@@ -60,7 +60,9 @@ TEST(Stop, AnErrorStopWritesItsTextOverThePicture) {
   TestMachine m({}, 12h, drive.path(), Collecting(printed, false));
   EXPECT_EQ(m.pc.Run([&] { RunDemo(m.program); }), 1);
 
-  EXPECT_EQ(printed.out, ErrorStopText(MakeErrorStop("File not found")));
+  EXPECT_EQ(
+      printed.out,
+      "\r\nFile not found in line No line number in module TOLMERAK at address 1F3A:0A1C\r\n");
   EXPECT_NE(printed.log.find(drive.path().string()), std::string::npos) << printed.log;
   ASSERT_GE(m.frames.size(), 2u);
   const PresentedFrame& last = m.frames.back();
@@ -127,8 +129,9 @@ TEST(Stop, SomeoneAtTheConsoleIsAskedForAKeyAfterAPause) {
   Printed printed;
   Pc pc(host, 12h, ".", Collecting(printed, true));
   EXPECT_EQ(pc.Run([] { throw MakeErrorStop("Overflow"); }), 1);
-  EXPECT_EQ(printed.out, ErrorStopText(MakeErrorStop("Overflow")) +
-                             "\r\nHit any key to return to system" + "\r\n");
+  EXPECT_EQ(printed.out,
+            "\r\nOverflow in line No line number in module TOLMERAK at address 1F3A:0042\r\n"
+            "\r\nHit any key to return to system\r\n");
   ASSERT_EQ(host.askedAt.size(), 1u);
   ASSERT_EQ(host.frames.size(), 2u);  // the message, then the prompt
   EXPECT_EQ(RowOnScreen(host.frames[1], 4), "Hit any key to return to system");

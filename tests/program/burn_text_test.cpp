@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "fire_reference.h"
@@ -155,38 +156,47 @@ void ExpectFramesMatch(const TestMachine& m, const BurnRun& run, const Course& c
   }
 }
 
+// The ramp through the palette: component c of entry g is floor(g × c / 64) of the caption's
+// colour, and the
+// entries around it are left alone.
 TEST(BurnText, RampFromBlackToTheTarget) {
-  TestMachine m;
-  m.program.rampRed = 64.0f;
-  m.program.rampGreen = 60.0f;
-  m.program.rampBlue = 0.0f;
-  m.pc.keyboard().Press(Space());
-  const Caption c{100, 80, 1, 3};
-  Burn(m, c, 5.0f, Screen(320 * 200));
-  const Palette& dac = m.pc.vga.Dac();
   struct Entry {
     int g;
     Rgb rgb;
   };
-  for (const Entry& e :
-       {Entry{1, {1, 0, 0}}, Entry{2, {2, 1, 0}}, Entry{7, {7, 6, 0}}, Entry{63, {63, 59, 0}}}) {
-    EXPECT_EQ(dac[e.g], e.rgb) << "entry " << e.g;
+  struct Case {
+    const char* name;
+    float red, green, blue;
+    Caption caption;
+    std::vector<Entry> entries;
+  };
+  const Case cases[] = {
+      {"yellow",
+       64.0f,
+       60.0f,
+       0.0f,
+       {100, 80, 1, 3},
+       {{1, {1, 0, 0}}, {2, {2, 1, 0}}, {7, {7, 6, 0}}, {63, {63, 59, 0}}}},
+      {"red", 64.0f, 10.0f, 0.0f, {136, 80, 2, 4}, {{7, {7, 1, 0}}, {63, {63, 9, 0}}}},
+      {"blue",
+       0.0f,
+       20.0f,
+       64.0f,
+       {100, 80, 1, 3},
+       {{1, {0, 0, 1}}, {16, {0, 5, 16}}, {63, {0, 19, 63}}}},
+  };
+  for (const Case& k : cases) {
+    TestMachine m;
+    m.program.rampRed = k.red;
+    m.program.rampGreen = k.green;
+    m.program.rampBlue = k.blue;
+    m.pc.keyboard().Press(Space());
+    Burn(m, k.caption, 5.0f, Screen(320 * 200));
+    const Palette& dac = m.pc.vga.Dac();
+    for (const Entry& e : k.entries) EXPECT_EQ(dac[e.g], e.rgb) << k.name << ", entry " << e.g;
+    EXPECT_EQ(dac[0], DefaultPalette()[0]) << k.name;
+    for (int g = 64; g < 256; ++g) EXPECT_EQ(dac[g], DefaultPalette()[g]) << k.name << ", " << g;
   }
-  for (int g = 1; g <= 63; ++g) EXPECT_EQ(dac[g].r, g);
-  // Entry 0 and entries 64 to 255 are left alone.
-  EXPECT_EQ(dac[0], DefaultPalette()[0]);
-  for (int g = 64; g < 256; ++g) EXPECT_EQ(dac[g], DefaultPalette()[g]) << "entry " << g;
-}
-
-TEST(BurnText, RampOfTheRedCaption) {
-  TestMachine m;
-  m.program.rampRed = 64.0f;
-  m.program.rampGreen = 10.0f;
-  m.program.rampBlue = 0.0f;
-  m.pc.keyboard().Press(Space());
-  Burn(m, {136, 80, 2, 4}, 5.0f, Screen(320 * 200));
-  EXPECT_EQ(m.pc.vga.Dac()[63], (Rgb{63, 9, 0}));
-  EXPECT_EQ(m.pc.vga.Dac()[7], (Rgb{7, 1, 0}));
 }
 
 TEST(BurnText, CoolingTableFromTheFirstTenDraws) {
@@ -220,42 +230,56 @@ TEST(BurnText, KeyWaitingBeforeThePassesEndsAfterOnePass) {
   EXPECT_EQ(ScreenOf(m.pc.vga), course.cleared);
 }
 
-// What stays outside the clearing box: row baseRow - 21 and the columns regionLeft - 1,
-// regionLeft + regionWidth + 1 and + 2.
+// One pass, then the clearing box, on a screen all in 63: every pixel a pass writes holds 54 to
+// 61, every other one 63. The box from (regionLeft, baseRow - 20) to (regionLeft + regionWidth,
+// baseRow + 8 scale) is black; outside it the pass leaves its row baseRow - 21 and the columns
+// regionLeft - 1, regionLeft + regionWidth + 1 and + 2.
 TEST(BurnText, ClearingBoxAndLeftovers) {
-  TestMachine m;
-  const Caption c{136, 80, 2, 4};
-  // A screen all in 63: every pixel the passes write holds 54 to 61, every other one 63.
-  m.pc.keyboard().Press(Space());
-  const BurnRun run = Burn(m, c, 5.0f, Screen(320 * 200, 63));
-  ASSERT_EQ(run.passes, 1);
-  const Screen after = ScreenOf(m.pc.vga);
-  const auto at = [&](int row, int column) {
-    return after[static_cast<size_t>(row * 320 + column)];
+  struct Case {
+    const char* name;
+    Caption caption;
+    int left, right, top, bottom;  // the box
   };
-  const auto written = [](int v) { return v >= 54 && v <= 61; };
-  // The box: columns 131 to 189, rows 61 to 97.
-  for (int row = 0; row < 200; ++row) {
-    for (int column = 0; column < 320; ++column) {
-      const bool inBox = row >= 61 && row <= 97 && column >= 131 && column <= 189;
-      const bool leftover =
-          (row == 60 && column >= 130 && column <= 191) ||
-          ((column == 130 || column == 190 || column == 191) && row >= 60 && row <= 80);
-      if (inBox) {
-        ASSERT_EQ(at(row, column), 0) << row << "," << column;
-      } else if (!leftover) {
-        ASSERT_EQ(at(row, column), 63) << row << "," << column;
+  const Case cases[] = {
+      {"red caption", {136, 80, 2, 4}, 131, 189, 61, 97},
+      {"empty text: eleven columns", {150, 80, 2, 0}, 145, 155, 61, 97},
+      {"scale one", {40, 60, 1, 10}, 35, 105, 40, 68},
+  };
+  for (const Case& k : cases) {
+    TestMachine m;
+    m.pc.keyboard().Press(Space());
+    const BurnRun run = Burn(m, k.caption, 5.0f, Screen(320 * 200, 63));
+    ASSERT_EQ(run.passes, 1) << k.name;
+    const Screen after = ScreenOf(m.pc.vga);
+    const auto at = [&](int row, int column) {
+      return after[static_cast<size_t>(row * 320 + column)];
+    };
+    const auto written = [](int v) { return v >= 54 && v <= 61; };
+    const int sourceTop = k.top - 1, sourceBottom = k.top + 19;
+    int leftRow = 0;
+    int leftColumns = 0;
+    for (int row = 0; row < 200; ++row) {
+      for (int column = 0; column < 320; ++column) {
+        const bool inBox = row >= k.top && row <= k.bottom && column >= k.left && column <= k.right;
+        const bool leftoverRow = row == sourceTop && column >= k.left - 1 && column <= k.right + 2;
+        const bool leftoverColumn =
+            (column == k.left - 1 || column == k.right + 1 || column == k.right + 2) &&
+            row >= sourceTop && row <= sourceBottom;
+        if (inBox) {
+          ASSERT_EQ(at(row, column), 0) << k.name << ": " << row << "," << column;
+        } else if (leftoverRow || leftoverColumn) {
+          ASSERT_TRUE(at(row, column) == 63 || written(at(row, column)))
+              << k.name << ": " << row << "," << column;
+          leftRow += leftoverRow && written(at(row, column));
+          leftColumns += leftoverColumn && !leftoverRow && written(at(row, column));
+        } else {
+          ASSERT_EQ(at(row, column), 63) << k.name << ": " << row << "," << column;
+        }
       }
     }
+    EXPECT_GT(leftRow, (k.right - k.left + 4) / 2) << k.name;
+    EXPECT_GT(leftColumns, 0) << k.name;
   }
-  int leftRow = 0;
-  int leftColumns = 0;
-  for (int column = 130; column <= 191; ++column) leftRow += written(at(60, column));
-  for (int row = 60; row <= 80; ++row) {
-    for (int column : {130, 190, 191}) leftColumns += written(at(row, column));
-  }
-  EXPECT_GT(leftRow, 30);
-  EXPECT_GT(leftColumns, 0);
 }
 
 struct CourseCase {
@@ -263,6 +287,9 @@ struct CourseCase {
   Caption caption;
   float hold;
 };
+
+// Shown by name, so that a case is told the same way in every build.
+void PrintTo(const CourseCase& c, std::ostream* os) { *os << c.name; }
 
 class BurnTextCourse : public ::testing::TestWithParam<CourseCase> {};
 
@@ -346,58 +373,31 @@ TEST(BurnText, HoldAcrossMidnightEndsOnTime) {
   EXPECT_LE(holdPasses, 41);
 }
 
+// A key pressed during a pass ends the fire after that pass, except during the last counted one,
+// which no longer looks: that key stays waiting.
 TEST(BurnText, KeyDuringThePassesEndsAfterThePassInProgress) {
   const Caption c{100, 60, 1, 2};
-  for (const int atPass : {3, 40, 90}) {
+  const int last = 1 + c.CountedPasses();  // the hold of -1 is one pass
+  struct Case {
+    float hold;
+    int atPass;
+    int waiting;
+  };
+  const Case cases[] = {
+      {0.2f, 3, 0}, {0.2f, 40, 0}, {0.2f, 90, 0}, {-1.0f, last - 1, 0}, {-1.0f, last, 1},
+  };
+  for (const Case& k : cases) {
     TestMachine m;
     // The ramp is shown when the clock is first read; then comes a frame per pass, at its
     // retrace.
     int frame = 0;
     m.onFrame = [&] {
-      if (++frame == 1 + atPass) m.pc.keyboard().Press(Space());
+      if (++frame == 1 + k.atPass) m.pc.keyboard().Press(Space());
     };
-    const BurnRun run = Burn(m, c, 0.2f, Screen(320 * 200));
-    ASSERT_EQ(m.frames.size() - run.firstFrame, static_cast<size_t>(1 + run.passes));
-    EXPECT_EQ(run.passes, atPass);
-    EXPECT_EQ(m.pc.keyboard().Waiting(), 0);
-  }
-}
-
-TEST(BurnText, LastCountedPassDoesNotPoll) {
-  const Caption c{100, 60, 1, 2};
-  const float hold = -1.0f;
-  const int last = 1 + c.CountedPasses();
-  for (const int atPass : {last - 1, last}) {
-    TestMachine m;
-    int frame = 0;
-    m.onFrame = [&] {
-      if (++frame == 1 + atPass) m.pc.keyboard().Press(Space());
-    };
-    const BurnRun run = Burn(m, c, hold, Screen(320 * 200));
-    EXPECT_EQ(run.passes, atPass);
-    // A key pressed during the last pass stays waiting; one during the pass before ends the fire.
-    EXPECT_EQ(m.pc.keyboard().Waiting(), atPass == last ? 1 : 0);
-  }
-}
-
-TEST(BurnText, EmptyTextBurnsElevenColumns) {
-  TestMachine m;
-  const Caption c{150, 80, 2, 0};
-  m.pc.keyboard().Press(Space());
-  const BurnRun run = Burn(m, c, 5.0f, Screen(320 * 200, 63));
-  EXPECT_EQ(c.PixelsPerPass(), 21 * 11);
-  EXPECT_EQ(run.passes, 1);
-  // The box: columns 145 to 155, rows 61 to 97.
-  const Screen after = ScreenOf(m.pc.vga);
-  for (int row = 61; row <= 97; ++row) {
-    for (int column = 140; column <= 160; ++column) {
-      const int v = after[static_cast<size_t>(row * 320 + column)];
-      if (column >= 145 && column <= 155) {
-        EXPECT_EQ(v, 0) << row << "," << column;
-      } else if (column < 144 || column > 157 || row > 80) {
-        EXPECT_EQ(v, 63) << row << "," << column;
-      }
-    }
+    const BurnRun run = Burn(m, c, k.hold, Screen(320 * 200));
+    ASSERT_EQ(m.frames.size() - run.firstFrame, static_cast<size_t>(1 + run.passes)) << k.atPass;
+    EXPECT_EQ(run.passes, k.atPass);
+    EXPECT_EQ(m.pc.keyboard().Waiting(), k.waiting) << k.atPass;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "fire_reference.h"
@@ -76,6 +77,9 @@ struct AreaCase {
   const char* name;
   FireArea area;
 };
+
+// Shown by name, so that a case is told the same way in every build.
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
 
 class FirePassAgainstReference : public ::testing::TestWithParam<AreaCase> {};
 

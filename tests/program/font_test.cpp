@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tolmerak {
 namespace {
 
@@ -11,16 +13,43 @@ std::array<uint8_t, 6> Glyph(const Font& font, int code) {
   return columns;
 }
 
-TEST(Font, LoadFontCopiesTheGlyphData) {
+// Glyph `code` as it appears on the screen: row by row from the top, '#' for a painted font pixel.
+std::array<std::string, Font::kRows> Picture(const Font& font, int code) {
+  std::array<std::string, Font::kRows> rows;
+  for (int r = 0; r < Font::kRows; ++r)
+    for (int k = 0; k < Font::kColumns; ++k)
+      rows[r] +=
+          (font.fontColumns[(code - Font::kFirstCode) * Font::kColumns + k] >> r) & 1 ? '#' : '.';
+  return rows;
+}
+
+TEST(Font, GlyphsLookAsDrawn) {
+  struct Case {
+    int code;
+    std::array<std::string, Font::kRows> rows;
+  };
+  const Case cases[] = {
+      {33,  // !
+       {"..##..", ".####.", "..##..", "..##..", "......", "..##..", "......", "......"}},
+      {65,  // A
+       {"..#...", ".#.#..", "#...#.", "#####.", "#...#.", "#...#.", "......", "......"}},
+      {103,  // g
+       {"......", "..###.", ".#..#.", ".#..#.", ".#..#.", "..###.", "....#.", ".###.."}},
+      {134,  // å
+       {"..##..", ".###..", "....#.", "..###.", ".#..#.", "..###.", "......", "......"}},
+      {155,  // ø
+       {".....#", "..###.", ".#.##.", ".#..#.", ".##.#.", ".###..", "#.....", "......"}},
+      {157,  // Ø
+       {".##.#.", "#..#..", "#.##..", "##.#..", "#..#..", "###...", "......", "......"}},
+      {172,  // ¼
+       {".#..#.", ".#.#..", "..#...", ".#.#.#", "#..###", ".....#", "......", "......"}},
+  };
   Font font;
-  EXPECT_EQ(Glyph(font, 65), (std::array<uint8_t, 6>{}));  // empty until loaded
+  const std::array<std::string, Font::kRows> blank{"......", "......", "......", "......",
+                                                   "......", "......", "......", "......"};
+  EXPECT_EQ(Picture(font, 65), blank);  // empty until loaded
   LoadFont(font);
-  EXPECT_EQ(Glyph(font, 33), (std::array<uint8_t, 6>{0, 2, 47, 47, 2, 0}));
-  EXPECT_EQ(Glyph(font, 172), (std::array<uint8_t, 6>{16, 11, 4, 26, 17, 56}));
-  EXPECT_EQ(Glyph(font, 65), (std::array<uint8_t, 6>{60, 10, 9, 10, 60, 0}));
-  EXPECT_EQ(Glyph(font, 134), (std::array<uint8_t, 6>{0, 18, 43, 43, 60, 0}));   // å
-  EXPECT_EQ(Glyph(font, 155), (std::array<uint8_t, 6>{64, 60, 50, 38, 30, 1}));  // ø
-  EXPECT_EQ(Glyph(font, 157), (std::array<uint8_t, 6>{62, 41, 37, 30, 1, 0}));   // Ø
+  for (const Case& c : cases) EXPECT_EQ(Picture(font, c.code), c.rows) << c.code;
   const Font once = font;
   LoadFont(font);
   EXPECT_EQ(font.fontColumns, once.fontColumns);

@@ -21,7 +21,6 @@ void CanvasPicture::Assign(const Picture& picture) {
       sourceRow[y] = static_cast<int16_t>(y * height / kCanvasHeight);
     }
   }
-  mode = picture.mode;
   pixels.assign(picture.pixels.begin(), picture.pixels.end());
   for (size_t i = 0; i < colours.size(); ++i) {
     const Rgb& c = (*picture.palette)[i];

@@ -17,7 +17,6 @@ namespace tolmerak {
 // canvas row and column: canvas row Y shows picture row Y * height / 480, so a 320 × 200 picture
 // has each pixel twice across and each row two or three times down.
 struct CanvasPicture {
-  VideoMode mode = VideoMode::k13h;
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;

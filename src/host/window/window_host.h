@@ -7,8 +7,8 @@
 // keeps its size when the mode changes. Hidden or minimised, it shows nothing until it is seen
 // again, and then the last picture at once. Alt+Enter and F11 toggle full screen, F12 saves a
 // screenshot; these never reach the PC. Ctrl+C and Ctrl+Break in the window and SIGINT are the
-// break; closing the window and SIGTERM end the program; so does the window being destroyed or the
-// display going away.
+// break; closing the window, SIGTERM, SIGHUP and SIGQUIT end the program; so does the window being
+// destroyed or the display going away. SIGPIPE is ignored while the window lives.
 
 #include <cstdint>
 #include <functional>
@@ -40,8 +40,8 @@ struct WindowOptions {
 
 class WindowHost : public Host {
  public:
-  // Opens the window (its default size, or full screen) and takes over SIGINT and SIGTERM until
-  // destroyed. Throws NoDisplay, before any window is shown.
+  // Opens the window (its default size, or full screen) and takes over the signals SignalWatch
+  // watches until destroyed. Throws NoDisplay, before any window is shown.
   explicit WindowHost(const WindowOptions& options);
   ~WindowHost() override;
 

@@ -26,8 +26,6 @@ class TextFile {
   TextFile() = default;
   TextFile(UniqueFd fd, std::filesystem::path hostPath, WhileReading whileReading = {});
 
-  bool IsOpen() const { return static_cast<bool>(fd_); }
-
   // True when no byte is left or the next one is Ctrl-Z.
   bool AtEnd();
 

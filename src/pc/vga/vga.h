@@ -61,7 +61,7 @@ class Vga {
   // The screen as it stands, for presenting.
   Picture View() const;
 
-  // Counts every change to the picture or the DAC; a host presents when it has moved.
+  // Counts every change to the picture or the DAC; the PC presents when it has moved.
   uint64_t Changes() const { return changes_; }
 
  private:
