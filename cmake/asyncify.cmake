@@ -9,8 +9,8 @@
 set(tolmerak_never_waiting
     "tolmerak::Gif*" "tolmerak::Lzw*" "tolmerak::GlobalTable*" "tolmerak::CanvasPicture*"
     "tolmerak::(anonymous namespace)::GifRecorder*"
-    "tolmerak::TextFile*" "tolmerak::DosFiles*" "tolmerak::OpenBeneath*" "tolmerak::PagePicture*"
-    "tolmerak_*" "tolmerak::(anonymous namespace)::Utf8AsCp865*"
+    "tolmerak::TextFile*" "tolmerak::DosFiles*" "tolmerak::OpenBeneath*"
+    "tolmerak::PagePicture*" "tolmerak_*" "tolmerak::(anonymous namespace)::Utf8AsCp865*"
     "std::__2::__deque*" "std::__2::vector*" "std::__2::__split_buffer*"
     "std::__2::unique_ptr*" "std::__2::shared_ptr*" "std::__2::__shared*"
     "operator new*" "vsscanf" "vsnprintf" "ungetc"

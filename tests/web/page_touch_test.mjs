@@ -261,6 +261,13 @@ test('embedded 2,500 px down another site\'s page: no focus taken, no scroll; ke
   await frame.waitForFunction(() => tolmerak.taken.length === 2);
   // Space went to the demo, not to the article's scrolling.
   assert.equal(await page.evaluate(() => scrollY), scrolled);
+  // Where the page may not go fullscreen, F11 is the browser's.
+  await frame.evaluate(() => {
+    window.seen = [];
+    addEventListener('keydown', (e) => seen.push(e.defaultPrevented));
+  });
+  await page.keyboard.press('F11');
+  assert.deepEqual(await frame.evaluate(() => seen), [false]);
   assert.deepEqual(errors, []);
   await context.close();
   parent.close();
