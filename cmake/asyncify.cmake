@@ -1,24 +1,20 @@
 # What Asyncify leaves alone in the page's program, and the check that keeps that list true.
 #
-# Asyncify instruments what can be on the stack when a wait suspends. The GIF recorder, the DOS
+# Asyncify instruments what can be on the stack when a wait suspends. The GIF recorder and its
+# files, the DOS
 # files (reading one only looks for input, never waits), memory allocation and the standard
-# library's containers, strings, streams, locales and files never are (std::function is: the PC
-# runs the program through one), and stay as they are. Each pattern must match a function of the
+# library's containers, strings and files never are (std::function is: the PC runs the program
+# through one), and stay as they are; the page's program has no streams or locales to leave. Each pattern must match a function of the
 # build: the link fails on one that matches nothing, so that a renamed function cannot leave a
 # pattern behind that quietly does nothing.
 set(tolmerak_never_waiting
     "tolmerak::Gif*" "tolmerak::Lzw*" "tolmerak::GlobalTable*" "tolmerak::CanvasPicture*"
-    "tolmerak::(anonymous namespace)::GifRecorder*"
+    "tolmerak::(anonymous namespace)::GifRecorder*" "tolmerak::ReplacingFile*"
     "tolmerak::TextFile*" "tolmerak::DosFiles*" "tolmerak::OpenBeneath*"
     "tolmerak::PagePicture*" "tolmerak_*" "tolmerak::(anonymous namespace)::Utf8AsCp865*"
     "std::__2::__deque*" "std::__2::vector*" "std::__2::__split_buffer*"
-    "std::__2::unique_ptr*" "std::__2::shared_ptr*" "std::__2::__shared*"
     "operator new*" "vsscanf" "vsnprintf" "ungetc"
-    "std::__2::basic_*" "std::__2::__fs*" "std::__2::num*" "std::__2::__num*" "std::__2::time*"
-    "std::__2::__time*" "std::__2::money*" "std::__2::__money*"
-    "std::__2::locale*" "void std::__2::locale*" "std::__2::istreambuf*" "std::__2::ostreambuf*"
-    "std::__2::ctype*" "std::__2::codecvt*" "std::__2::ios_base*" "std::__2::messages*"
-    "std::__2::collate*")
+    "std::__2::basic_*" "std::__2::__fs*")
 
 # Links `target` with the list above as its Asyncify remove-list, through a launcher that fails
 # the link (and removes what it wrote) when emscripten reports a pattern that matched nothing.

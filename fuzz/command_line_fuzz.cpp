@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (node.options) Check(node.options->headless && !node.options->frames);
   bool ownOption = false;
   for (const std::string& arg : args) {
-    for (const char* name : {"--frames", "--fullscreen", "--renderer", "--scaling", "--capture-dir",
-                             "--frame-hashes", "--headless", "--keys", "--help", "-h"}) {
+    for (const char* name :
+         {"--frames", "--fullscreen", "--renderer", "--scaling", "--capture-dir", "--terminal",
+          "--frame-hashes", "--headless", "--keys", "--help", "-h"}) {
       if (arg.starts_with(name)) ownOption = true;
     }
   }

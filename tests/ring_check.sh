@@ -35,10 +35,10 @@ check() {
   src=$1
   found=0
   grep_ring "the program includes more than the PC" \
-    "\"(host|capture|cli|main|scaling)/|<SDL|\"SDL|<png\.h|<gif_lib\.h|<emscripten" \
+    "\"(host|capture|cli|main|scaling)/|<SDL|\"SDL|<png\.h|<gif_lib\.h|<emscripten|<chafa" \
     "$src/font" "$src/render" "$src/demo" "$src/program" || found=1
   grep_ring "the PC includes another ring" \
-    "\"($program|host|capture|cli|main|scaling)/|<SDL|\"SDL|<png\.h|<gif_lib\.h|<emscripten" \
+    "\"($program|host|capture|cli|main|scaling)/|<SDL|\"SDL|<png\.h|<gif_lib\.h|<emscripten|<chafa" \
     "$src/pc" || found=1
   grep_ring "the scalers include another ring" \
     "\"($program|pc|host|capture|cli|main)/|<SDL|\"SDL|<png\.h|<gif_lib\.h|<emscripten" \
@@ -47,8 +47,8 @@ check() {
     "\"($program|host|cli|main)/|<SDL|\"SDL|<emscripten" "$src/capture" || found=1
   grep_ring "a host includes the program, capture or the glue" \
     "\"($program|capture|cli|main)/|<png\.h|<gif_lib\.h" "$src/host" || found=1
-  grep_ring "the glue talks to SDL, libpng or giflib itself" \
-    "<SDL|\"SDL|<png\.h|<gif_lib\.h" "$src/cli" "$src/main" || found=1
+  grep_ring "the glue talks to SDL, libpng, giflib or chafa itself" \
+    "<SDL|\"SDL|<png\.h|<gif_lib\.h|<chafa" "$src/cli" "$src/main" || found=1
   grep_ring "the command line talks to emscripten" "<emscripten" "$src/cli" || found=1
   grep_ring "an include climbs out of its folder" '"\.\./' "$src" || found=1
   return $found

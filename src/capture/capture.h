@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "pc/host.h"
@@ -30,8 +31,15 @@ class FrameSink {
 };
 
 // Every distinct frame as DIR/000001.png, 000002.png, ..., and DIR/frames.tsv with one row per
-// frame: number, seconds since the start, mode. Creates DIR; throws CaptureError if it can't.
+// frame: number, seconds since the start, mode; frames.tsv is put in place anew every few frames
+// and when the run ends.
+// Creates DIR, or empties it of an earlier run's frames (the names IsFramesFile accepts); throws
+// CaptureError if it can't.
 std::unique_ptr<FrameSink> MakeFramesWriter(const std::filesystem::path& dir);
+
+// Whether a file of that name in a --frames folder is a run's: NNNNNN.png, frames.tsv, or one
+// being written when its run was killed.
+bool IsFramesFile(std::string_view name);
 
 // A GIF recording that can be written out as it stands while it goes on.
 class GifRecording : public FrameSink {

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 
 #include "capture/capture_files.h"
 
@@ -23,21 +24,29 @@ uint64_t Fnv1a(const Picture& picture) {
 
 class FrameHashes final : public FrameSink {
  public:
-  explicit FrameHashes(std::filesystem::path file)
-      : path_(std::move(file)), file_(OpenForWriting(path_)) {}
+  explicit FrameHashes(std::filesystem::path file) : file_(std::in_place, std::move(file)) {}
+  ~FrameHashes() override {
+    try {
+      Finish({});
+    } catch (const CaptureError&) {
+      // The run has said what failed; the file is left out.
+    }
+  }
 
   void Frame(const Picture& picture, Nanos at) override {
     if (!file_) return;
-    std::fprintf(file_.get(), "%.9f\t%" PRIu64 "\n", std::chrono::duration<double>(at).count(),
+    std::fprintf(file_->get(), "%.9f\t%" PRIu64 "\n", std::chrono::duration<double>(at).count(),
                  Fnv1a(picture));
   }
   void Finish(Nanos) override {
-    if (file_) CloseWritten(std::move(file_), path_);
+    if (!file_) return;
+    ReplacingFile done = std::move(*file_);
+    file_.reset();
+    done.Commit();
   }
 
  private:
-  std::filesystem::path path_;
-  FilePtr file_;
+  std::optional<ReplacingFile> file_;
 };
 
 }  // namespace

@@ -1,8 +1,5 @@
 // Single PNG files: WritePng and F12 screenshots.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -20,6 +17,9 @@ namespace {
 constexpr std::string_view kScreenshotPrefix = "tolmerak-";
 constexpr std::string_view kScreenshotSuffix = ".png";
 
+// Numbers above this are not taken for the program's own: the next one must still fit.
+constexpr long kLargestNumber = 999'999'999;
+
 // The number in "tolmerak-NNNN.png", or 0 for any other name.
 long ScreenshotNumber(const std::string& name) {
   if (name.size() <= kScreenshotPrefix.size() + kScreenshotSuffix.size() ||
@@ -30,7 +30,7 @@ long ScreenshotNumber(const std::string& name) {
   const char* last = name.data() + name.size() - kScreenshotSuffix.size();
   long number = 0;
   const auto [end, ec] = std::from_chars(first, last, number);
-  return ec == std::errc() && end == last ? number : 0;
+  return ec == std::errc() && end == last && number <= kLargestNumber ? number : 0;
 }
 
 // One past the highest screenshot number in the folder, so new shots sort after old ones.
@@ -43,45 +43,34 @@ long NextScreenshotNumber(const std::filesystem::path& dir) {
   return highest + 1;
 }
 
-std::filesystem::path ScreenshotPath(const std::filesystem::path& dir, long number) {
+std::string ScreenshotName(long number) {
   char name[40];
   std::snprintf(name, sizeof name, "tolmerak-%04ld.png", number);
-  return dir / name;
+  return name;
 }
 
 }  // namespace
 
 void WritePng(const Picture& picture, const std::filesystem::path& file) {
-  FilePtr out = OpenForWriting(file);
+  ReplacingFile out(file);
   EncodePng(picture, out.get(), file);
-  CloseWritten(std::move(out), file);
+  out.Commit();
 }
 
 std::filesystem::path SaveScreenshot(const Picture& picture, const std::filesystem::path& dir) {
   CreateLastFolder(dir);
-  for (long number = NextScreenshotNumber(dir);; ++number) {
-    const std::filesystem::path file = ScreenshotPath(dir, number);
-    // Exclusive creation: a file that appeared meanwhile is never overwritten.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) throw CaptureFailure("write", file, errno);
-    FilePtr out(::fdopen(fd, "wb"));
-    if (!out) {
-      const int error = errno;
-      ::close(fd);
-      throw CaptureFailure("write", file, error);
-    }
-    try {
-      EncodePng(picture, out.get(), file);
-      CloseWritten(std::move(out), file);
-    } catch (const CaptureError&) {
-      // The half-written file is ours alone: don't leave it looking like a screenshot.
-      std::error_code ec;
-      std::filesystem::remove(file, ec);
-      throw;
-    }
-    return file;
+  const long first = NextScreenshotNumber(dir);
+  ReplacingFile out(dir / ScreenshotName(first));
+  EncodePng(picture, out.get(), out.Target());
+  // Under the next free number: a file that appeared meanwhile is never overwritten. Past the
+  // largest number, the free ones below are tried from the first.
+  long number = first;
+  for (long tried = 0; tried < kLargestNumber; ++tried) {
+    const std::string name = ScreenshotName(number);
+    if (out.CommitAsNew(name)) return dir / name;
+    number = number < kLargestNumber ? number + 1 : 1;
   }
+  throw CaptureFailure("write", dir / ScreenshotName(first), EEXIST);
 }
 
 }  // namespace tolmerak

@@ -43,6 +43,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
   app.add_flag("--headless", options.headless,
                native ? "No window: run on virtual time, as fast as possible"
                       : "Run on virtual time, as fast as possible (always so in this build)");
+  windowOnly.push_back(
+      app.add_flag("--terminal", options.terminal,
+                   "Draw in the terminal on standard output, keys from standard input"));
+  windowOnly.push_back(app.add_option("--terminal-graphics", options.terminalGraphics,
+                                      "How to draw in the terminal (default: the best it offers)")
+                           ->type_name("kitty|sixel|blocks|ascii"));
   app.add_option("--start-time", startTime, "Time of day at the start (default: now)")
       ->type_name("HH:MM:SS[.hh]");
   app.add_option("--keys", keys, "Press keys at virtual times, headless (KEY default: space)")
@@ -99,6 +105,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
     options.scaling = Scaling::kNearest;
   } else if (scaling != "sharp") {
     return fail("--scaling: expected sharp or nearest, got '" + scaling + "'");
+  }
+  if (options.terminal && options.headless)
+    return fail("--terminal and --headless: the run is in one or the other");
+  if (!options.terminalGraphics.empty()) {
+    const std::string& g = options.terminalGraphics;
+    if (g != "kitty" && g != "sixel" && g != "blocks" && g != "ascii")
+      return fail("--terminal-graphics: expected kitty, sixel, blocks or ascii, got '" + g + "'");
+    if (!options.terminal) return fail("--terminal-graphics works only with --terminal");
   }
   if (!startTime.empty()) {
     options.startTime = ParseTimeOfDay(startTime);

@@ -20,6 +20,9 @@ struct Options {
   std::string renderer;
   Scaling scaling = Scaling::kSharp;
   bool headless = false;
+  bool terminal = false;
+  // kitty, sixel, blocks or ascii; empty: the best the terminal offers.
+  std::string terminalGraphics;
   std::optional<Nanos> startTime;
   std::vector<ScriptedInput> keys;
   std::optional<std::filesystem::path> record;

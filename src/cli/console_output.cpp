@@ -12,10 +12,11 @@
 namespace tolmerak {
 namespace {
 
+// Writes what it can. A signal that comes while the write waits (a pipe nobody reads) ends it:
+// the run has been asked to end or break, and the text would never get out.
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t done = write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
     if (done <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(done));
   }

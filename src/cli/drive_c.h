@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
+#include "cli/output_checks.h"
 
 namespace tolmerak {
 
@@ -12,12 +14,10 @@ namespace tolmerak {
 // its build folder. The installed place when neither is there, for the error message.
 std::filesystem::path DefaultDriveC();
 
-// Whether `target`, once links and ".." are resolved, is `folder` or lies anywhere inside it.
-bool IsInsideFolder(const std::filesystem::path& target, const std::filesystem::path& folder);
-
 // What stands in the way of a run on drive C `driveC` with `options`, as one line for standard
-// error: the drive is no folder, or a capture target lies inside it (it would overwrite the files
-// the demo lists). Empty when nothing does.
-std::string DriveCProblem(const std::filesystem::path& driveC, const Options& options);
+// error: the drive is no folder, or an output (--record, --frames, --frame-hashes) may not be
+// written where it is named (see OutputsProblem; it would overwrite the files the demo lists, for
+// one). Empty when nothing does; the outputs' paths are then the ones to write.
+std::string DriveCProblem(const std::filesystem::path& driveC, Options& options);
 
 }  // namespace tolmerak

@@ -84,12 +84,12 @@ std::string BadValue(std::string_view name, ValueKind kind, std::string_view tex
       form = "HH:MM:SS[.hh]";
       break;
     case ValueKind::kSeconds:
-      form = "seconds (0 or more)";
+      form = "seconds from 0 to under 1000000";
       break;
     case ValueKind::kKeyScript:
       form =
-          "T[:KEY][,...] (KEY a character, space, enter, esc, tab, backspace, f1 to f12 or "
-          "ctrl-break)";
+          "T[:KEY][,...] (T seconds under 1000000, KEY a character of code page 865, space, "
+          "enter, esc, tab, backspace, f1 to f12 or ctrl-break)";
       break;
   }
   line.append(": expected ").append(form).append(", got '").append(text).append("'");

@@ -1,8 +1,14 @@
 #include "cli/unix_text_note.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 #include <string>
 
+#include "pc/dos/unique_fd.h"
 #include "pc/dos/unix_text.h"
 
 namespace tolmerak {
@@ -11,7 +17,7 @@ namespace {
 // The start-up files the demo lists, as they lie in drive C's folder (any case).
 constexpr std::string_view kListedFiles[] = {"AUTOEXEC.BAT", "CONFIG.SYS"};
 // Enough of a file to tell how it was written.
-constexpr std::streamsize kLookAt = 1 << 20;
+constexpr size_t kLookAt = 1 << 20;
 
 bool SameNameAnyCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -22,6 +28,28 @@ bool SameNameAnyCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The first kLookAt bytes of `path` when it is a regular file (not a link, a FIFO or a device:
+// nothing but a plain file is opened, so opening never blocks); nothing otherwise. The type is
+// looked at before the open too, for the node build, whose files drop O_NONBLOCK and O_NOFOLLOW.
+std::optional<std::string> HeadOfPlainFile(const std::filesystem::path& path) {
+  struct stat before {};
+  if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return std::nullopt;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat about {};
+  if (!fd || ::fstat(fd.get(), &about) != 0 || !S_ISREG(about.st_mode)) return std::nullopt;
+  std::string head(kLookAt, '\0');
+  size_t got = 0;
+  while (got < head.size()) {
+    const ssize_t n = ::read(fd.get(), head.data() + got, head.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  head.resize(got);
+  return head;
+}
+
 }  // namespace
 
 void NoteUnixText(const std::filesystem::path& driveC,
@@ -29,14 +57,10 @@ void NoteUnixText(const std::filesystem::path& driveC,
   for (std::string_view listed : kListedFiles) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(driveC, error)) {
-      if (!SameNameAnyCase(entry.path().filename().string(), listed) ||
-          !entry.is_regular_file(error) || entry.is_symlink(error))
-        continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::string head(static_cast<size_t>(kLookAt), '\0');
-      in.read(head.data(), kLookAt);
-      head.resize(static_cast<size_t>(in.gcount()));
-      const UnixText what = LooksLikeUnixText(head);
+      if (!SameNameAnyCase(entry.path().filename().string(), listed)) continue;
+      const auto head = HeadOfPlainFile(entry.path());
+      if (!head) continue;
+      const UnixText what = LooksLikeUnixText(*head);
       if (what.Any())
         log("drive C: " + entry.path().string() + " is Unix text (" + DescribeUnixText(what) +
             ") and is listed as DOS reads it; unix2dos and iconv -t CP865 make it DOS text");

@@ -7,9 +7,11 @@
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
 #include "cli/run_on_host.h"
+#include "cli/standard_streams.h"
 #include "cli/unix_text_note.h"
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
+#include "host/terminal/terminal_host.h"
 #include "host/window/window_host.h"
 
 namespace tolmerak {
@@ -40,6 +42,7 @@ std::function<void(const Picture&)> ScreenshotsInto(std::filesystem::path dir) {
 }  // namespace
 
 int NativeMain(int argc, char** argv, const MakeObservers& observers) {
+  if (!OpenStandardStreams()) return 2;
   ParseResult parsed = ParseCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitStatus;
   Options& options = *parsed.options;
@@ -49,6 +52,8 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
     std::cerr << "tolmerak: error: " << problem << "\n";
     return 2;
   }
+  // Before a window or the terminal's screen takes over.
+  NoteUnixText(driveC, LogLine);
 
   Capture capture;
   if (observers) {
@@ -56,8 +61,19 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
   }
   const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
   std::unique_ptr<Host> host;
+  TerminalHost* terminal = nullptr;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>(std::move(options.keys));
+  } else if (options.terminal) {
+    try {
+      auto made = std::make_unique<TerminalHost>(TerminalOptions{
+          TerminalGraphicsNamed(options.terminalGraphics), ReadTerminalEnvironment()});
+      terminal = made.get();
+      host = std::move(made);
+    } catch (const NoTerminal& e) {
+      std::cerr << "tolmerak: " << e.what() << "\n";
+      return 2;
+    }
   } else {
     try {
       host = std::make_unique<WindowHost>(WindowOptions{options.fullscreen, options.renderer,
@@ -80,8 +96,14 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
 
   // The window is a console of its own; without one, someone must be at the terminal.
   const bool attended = !options.headless || ConsoleIsTerminal();
-  NoteUnixText(driveC, LogLine);
-  return RunOnHost(*host, capture, timeOfDay, driveC, {PrintConsole, LogLine, attended});
+  Console console{PrintConsole, LogLine, attended};
+  // In the terminal, the stop's text is text on the terminal's own screen, after the picture.
+  if (terminal)
+    console.print = [terminal](std::string_view text) {
+      terminal->LeaveScreen();
+      PrintConsole(text);
+    };
+  return RunOnHost(*host, capture, timeOfDay, driveC, std::move(console));
 }
 
 }  // namespace tolmerak

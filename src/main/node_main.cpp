@@ -10,6 +10,7 @@
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
 #include "cli/run_on_host.h"
+#include "cli/standard_streams.h"
 #include "cli/unix_text_note.h"
 #include "host/headless/headless_host.h"
 #include "host/web/local_time.h"
@@ -30,6 +31,7 @@ std::filesystem::path SampleDriveC() {
 }
 
 int Main(int argc, char** argv) {
+  if (!OpenStandardStreams()) return 2;
   ParseResult parsed = ParseCommandLine(argc, argv, Build::kNode);
   if (!parsed.options) return parsed.exitStatus;
   Options& options = *parsed.options;

@@ -9,6 +9,7 @@
 #include "cli/console_output.h"
 #include "cli/option_values.h"
 #include "cli/run_on_host.h"
+#include "cli/standard_streams.h"
 #include "host/web/local_time.h"
 #include "host/web/page_picture.h"
 #include "host/web/web_host.h"
@@ -99,6 +100,7 @@ void RunOnce(const RunSettings& settings, PagePicture& shown) {
 }
 
 int Main() {
+  if (!OpenStandardStreams()) return 2;
   PagePicture shown;
   auto read = ReadSettings();
   RunSettings settings;

@@ -11,6 +11,7 @@
 
 #include "capture/capture.h"
 #include "capture_helpers.h"
+#include "file_size_limit.h"
 #include "temp_folder.h"
 
 namespace tolmerak {
@@ -22,6 +23,7 @@ using testing::GifPlayer;
 using testing::MakePicture;
 using testing::OnCanvas;
 using testing::ReadGif;
+using testing::ReadText;
 using testing::TempFolder;
 using testing::TestPicture;
 
@@ -365,36 +367,6 @@ TEST(GifRecorder, RecordingSoFarIsTheRunEndingThere) {
   }
 }
 
-// A pipe cannot be rewritten: the global table is the first picture's DAC from the start.
-TEST(GifRecorder, IntoAPipeTheGlobalTableIsTheFirstDac) {
-  const std::vector<Presented> presented = NewColoursEachTime(5);
-  const Nanos finish = milliseconds(100);
-  TempFolder folder;
-  const std::filesystem::path pipe = folder / "pipe";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
-  std::thread reader([&] {
-    std::ifstream in(pipe, std::ios::binary);
-    std::ofstream out(folder / "run.gif", std::ios::binary);
-    out << in.rdbuf();
-  });
-  try {
-    Record(pipe, presented, finish);
-  } catch (...) {
-    std::ofstream{pipe};  // lets the reader go
-    reader.join();
-    throw;
-  }
-  reader.join();
-  const auto gif = ReadGif(folder / "run.gif");
-  ASSERT_TRUE(gif);
-  ExpectSamplesShowPresented(*gif, presented, finish);
-  ASSERT_FALSE(gif->frames.empty());
-  for (size_t i = 0; i < 256; ++i) {
-    ASSERT_EQ(gif->frames[0].colours[i], testing::Colour(presented[0].picture.palette[i]))
-        << "entry " << i;
-  }
-}
-
 TEST(GifRecorder, ModeChangeWritesOnlyWhatLooksDifferent) {
   // Both modes show DAC entry 1 the same; only the box of entry 2 differs on the canvas.
   TestPicture low = MakePicture(VideoMode::k13h, 1);
@@ -480,10 +452,16 @@ TEST(GifRecorder, FileThatCannotBeCreatedIsNamed) {
   }
 }
 
-TEST(GifRecorder, FullDiskIsReportedNamingTheFile) {
+// A full disk: the failure names the file, the recording that was there stays as it was, and
+// nothing half-written is left beside it.
+TEST(GifRecorder, FullDiskIsReportedNamingTheFileAndLeavesTheEarlierOne) {
+  TempFolder folder;
+  const std::filesystem::path file = folder / "run.gif";
+  folder.Write("run.gif", "an earlier recording");
   TestPicture picture = MakePicture(VideoMode::k13h, 0);
   try {
-    auto recorder = MakeGifRecorder("/dev/full");
+    const testing::FileSizeLimit full(4 * 1024);
+    auto recorder = MakeGifRecorder(file);
     for (int i = 0; i < 50; ++i) {
       picture.Fill(i * 6, 0, 6, 200, static_cast<uint8_t>(i * 5));
       recorder->Frame(picture.View(), milliseconds(20 * i));
@@ -492,9 +470,36 @@ TEST(GifRecorder, FullDiskIsReportedNamingTheFile) {
     FAIL() << "no CaptureError";
   } catch (const CaptureError& e) {
     const std::string what = e.what();
-    EXPECT_NE(what.find("/dev/full"), std::string::npos) << what;
-    EXPECT_NE(what.find(std::strerror(ENOSPC)), std::string::npos) << what;
+    EXPECT_NE(what.find(file.string()), std::string::npos) << what;
+    EXPECT_NE(what.find(std::strerror(EFBIG)), std::string::npos) << what;
   }
+  EXPECT_EQ(ReadText(file), "an earlier recording");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+// What is at the target is replaced only when the recording is whole, and only if it is a file:
+// a reader sees the earlier file until then, a hard link to it keeps the earlier bytes, and a
+// device is never written.
+TEST(GifRecorder, TheTargetIsReplacedWhenTheRecordingIsWhole) {
+  TempFolder folder;
+  const std::filesystem::path file = folder / "run.gif";
+  folder.Write("run.gif", "earlier");
+  std::filesystem::create_hard_link(file, folder / "link");
+  const TestPicture picture = MakePicture(VideoMode::k13h, 3);
+  {
+    auto recorder = MakeGifRecorder(file);
+    recorder->Frame(picture.View(), Nanos(0));
+    recorder->Frame(picture.View(), milliseconds(500));
+    EXPECT_EQ(ReadText(file), "earlier");
+    recorder->Finish(std::chrono::seconds(1));
+  }
+  EXPECT_TRUE(ReadGif(file));
+  EXPECT_EQ(ReadText(folder / "link"), "earlier");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+  EXPECT_THROW(MakeGifRecorder("/dev/null"), CaptureError);
+  struct stat null {};
+  ASSERT_EQ(::stat("/dev/null", &null), 0);
+  EXPECT_TRUE(S_ISCHR(null.st_mode));
 }
 
 }  // namespace

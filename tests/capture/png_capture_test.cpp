@@ -69,8 +69,9 @@ TEST(WritePng, FailureNamesTheFile) {
   TempFolder folder;
   std::ofstream(folder / "plain-file") << "x";
   const TestPicture picture = MakePicture(VideoMode::k13h);
+  // A folder that is a file, and a device (which stays one: only files are replaced).
   for (const std::filesystem::path& file :
-       {folder / "plain-file" / "shot.png", std::filesystem::path("/dev/full")}) {
+       {folder / "plain-file" / "shot.png", std::filesystem::path("/dev/null")}) {
     try {
       WritePng(picture.View(), file);
       ADD_FAILURE() << "no CaptureError for " << file;
@@ -78,6 +79,7 @@ TEST(WritePng, FailureNamesTheFile) {
       EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
     }
   }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST(SaveScreenshot, TakesTheNumberAfterTheHighestAndNeverOverwrites) {
@@ -93,6 +95,12 @@ TEST(SaveScreenshot, TakesTheNumberAfterTheHighestAndNeverOverwrites) {
   std::ofstream(shots / "other-0100.png") << "not a screenshot";
   EXPECT_EQ(SaveScreenshot(picture.View(), shots), shots / "tolmerak-0008.png");
   EXPECT_EQ(ReadText(shots / "tolmerak-0007.png"), "keep");
+
+  // A number no next one can follow is not the program's: the count goes on from its own.
+  std::ofstream(shots / "tolmerak-9223372036854775807.png") << "keep";
+  std::ofstream(shots / "tolmerak-99999999999999999999.png") << "keep";
+  EXPECT_EQ(SaveScreenshot(picture.View(), shots), shots / "tolmerak-0009.png");
+  EXPECT_EQ(ReadText(shots / "tolmerak-9223372036854775807.png"), "keep");
 }
 
 TEST(SaveScreenshot, FolderThatCannotBeMadeIsNamed) {
@@ -124,13 +132,13 @@ TEST(FramesWriter, EveryDistinctFrameWithItsTimeAndMode) {
   writer->Frame(c.View(), milliseconds(42));
   writer->Frame(c.View(), milliseconds(56));
   writer->Frame(d.View(), std::chrono::seconds(61) + Nanos(999'999'600));
-  // Every row is on disk as soon as its frame is.
+  // The index is put in place whole, every few frames and at the end.
   const std::string rows =
       "1\t0.000000\t13h\n"
       "2\t0.028571\t13h\n"
       "3\t0.042000\t13h\n"
       "4\t62.000000\t12h\n";
-  EXPECT_EQ(ReadText(dir / "frames.tsv"), rows);
+  EXPECT_FALSE(std::filesystem::exists(dir / "frames.tsv"));
   writer->Finish(std::chrono::seconds(63));
   EXPECT_EQ(ReadText(dir / "frames.tsv"), rows);
 
@@ -163,7 +171,11 @@ TEST(FramesWriter, FailuresNameTheFolderOrTheFile) {
               std::string::npos)
         << e.what();
   }
+  // Destroyed after the failure, the writer leaves the index of the frames that were whole: none.
+  writer.reset();
+  EXPECT_TRUE(std::filesystem::exists(folder / "frames" / "frames.tsv"));
   EXPECT_EQ(ReadText(folder / "frames" / "frames.tsv"), "");
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "frames" / "000001.png"));
 }
 
 }  // namespace

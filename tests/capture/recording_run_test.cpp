@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 
 #include "capture/capture.h"
 #include "capture_helpers.h"
 #include "demo/run_demo.h"
+#include "file_size_limit.h"
 #include "run_process.h"
 #include "temp_folder.h"
 #include "test_host.h"
@@ -228,11 +231,22 @@ TEST(RecordingRun, ATargetThatCannotBeWrittenIsNamed) {
   auto o = RunProgram({"--record", blocked}, out.path());
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.err.find(blocked), std::string::npos) << o.err;
-  // A full disk: the run stops with the file named, status 1, and the frames kept.
-  o = RunProgram({"--record", "/dev/full", "--frames", (out / "frames").string()}, out.path());
+  // A full disk: the run stops with the file named, status 1, the earlier recording as it was,
+  // and the frames whole up to then, with their index.
+  out.Write("x.gif", "earlier");
+  {
+    const testing::FileSizeLimit full(1 << 20);
+    o = RunProgram({"--record", (out / "x.gif").string(), "--frames", (out / "frames").string()},
+                   out.path());
+  }
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.err.find("/dev/full"), std::string::npos) << o.err;
-  EXPECT_FALSE(ReadFramesTsv(out / "frames" / "frames.tsv").empty());
+  EXPECT_EQ(o.err, "tolmerak: cannot write " + (out / "x.gif").string() + ": " +
+                       std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(testing::ReadText(out / "x.gif"), "earlier");
+  const auto rows = ReadFramesTsv(out / "frames" / "frames.tsv");
+  EXPECT_FALSE(rows.empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out / "frames"), {}),
+            static_cast<long>(rows.size()) + 1);
 }
 
 }  // namespace

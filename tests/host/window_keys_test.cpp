@@ -123,6 +123,21 @@ TEST(KeyMap, ScriptedKeysAreTheWindowsKeys) {
   EXPECT_FALSE(KeyByName(""));
 }
 
+// A script types any one character code page 865 has, written in UTF-8, as its byte.
+TEST(KeyMap, ScriptsTypeTheCodePagesCharacters) {
+  const std::pair<const char*, uint8_t> typed[] = {{"a", 'a'},       {"\u00e6", 0x91},
+                                                   {"\u00f8", 0x9B}, {"\u00e5", 0x86},
+                                                   {"\u00c5", 0x8F}, {"\u00e9", 0x82}};
+  for (const auto& [name, byte] : typed) {
+    const auto event = KeyByName(name);
+    ASSERT_TRUE(event) << name;
+    EXPECT_EQ(event->key, (Key{byte, 0})) << name;
+  }
+  // Two characters, one the code page lacks, a broken sequence.
+  for (const char* name : {"\u00e6\u00f8", "\u20ac", "\xc3", "\xe6"})
+    EXPECT_FALSE(KeyByName(name)) << name;
+}
+
 TEST(Cp865, TypedTextBecomesCodePageBytes) {
   const std::pair<std::string, std::string> cases[] = {
       {"Hej du!", "Hej du!"},

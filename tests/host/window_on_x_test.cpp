@@ -264,12 +264,13 @@ TEST_F(WindowOnX, AnUnknownRendererIsRefusedBeforeAnyWindowIsMade) {
   }
 }
 
-// The program in a window on `display`, standard input and output not a terminal.
+// The program in a window on `display`, standard input and output not a terminal (standard
+// output closed, as `>&-` leaves it, with `closedOutput`).
 class WindowRun {
  public:
   WindowRun(const std::string& display, std::vector<std::string> args,
-            const std::filesystem::path& outDir)
-      : out_(outDir / "stdout"), err_(outDir / "stderr") {
+            const std::filesystem::path& outDir, bool closedOutput = false)
+      : out_(closedOutput ? std::filesystem::path() : outDir / "stdout"), err_(outDir / "stderr") {
     args.insert(args.begin(), TOLMERAK_BINARY);
     pid_ = Spawn(display, args, out_, err_);
   }
@@ -333,7 +334,12 @@ class WindowRun {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out.empty()) {
+      posix_spawn_file_actions_addclose(&actions, 1);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
@@ -459,6 +465,20 @@ TEST_F(ProgramOnX, TheBreakShowsInTheWindowAndWaitsForAKey) {
   EXPECT_TRUE(run.Running()) << "ended without waiting for a key";
   ASSERT_TRUE(TypeUntil("space", window, [&] { return !run.Running(); }));
   EXPECT_EQ(run.Wait(), 0);
+}
+
+// Started with standard output closed, the program's console text goes nowhere: not into the
+// display's connection, which would take that number otherwise. The window still answers.
+TEST_F(ProgramOnX, WithStandardOutputClosedTheBreakLeavesTheWindowWorking) {
+  WindowRun run(server_.Name(), {"--scaling", "nearest"}, temp_.path(), true);
+  const Window window = client_->FindWindow();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(TypeUntil("ctrl+c", window, [&] { return Shows(window, "*Break*", 0ms); }));
+  ASSERT_TRUE(Shows(window, "Hit any key to return to system"));
+  ASSERT_TRUE(run.Running());
+  ASSERT_TRUE(TypeUntil("space", window, [&] { return !run.Running(); }));
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_EQ(run.Err(), "");
 }
 
 TEST_F(ProgramOnX, F12MakesTheLastFolderOfTheCaptureDir) {

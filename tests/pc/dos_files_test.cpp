@@ -139,6 +139,33 @@ TEST_F(DosFilesTest, NamesAreFoundInAnyCase) {
   EXPECT_EQ(ReadAll("dos/mouse.ini"), std::vector<std::string>{"deep"});
 }
 
+// Several spellings of one name: the exact one, else the others in byte order, whatever order the
+// folder was written in; a regular file before a folder (and a folder before a file on the way).
+TEST_F(DosFilesTest, OneSpellingOfManyIsChosenTheSameWayEveryTime) {
+  struct Case {
+    std::vector<std::string> files;  // in the order they are made
+    std::vector<std::string> folders;
+    const char* dosPath;
+    const char* line;  // the chosen file's only line is its own name
+  };
+  const Case cases[] = {
+      {{"aUTOEXEC.BAT", "Autoexec.Bat", "AUTOEXEC.BAT"}, {}, "c:\\autoexec.bat", "AUTOEXEC.BAT"},
+      {{"AUTOEXEC.BAT", "Autoexec.Bat", "aUTOEXEC.BAT"}, {}, "c:\\autoexec.bat", "AUTOEXEC.BAT"},
+      {{"Autoexec.Bat", "AUTOEXEC.BAT", "autoexec.bat"}, {}, "c:\\autoexec.bat", "autoexec.bat"},
+      {{"aUTOEXEC.BAT", "Autoexec.Bat"}, {}, "c:\\AUTOEXEC.BAT", "Autoexec.Bat"},
+      {{"CONFIG.SYS"}, {"config.sys"}, "c:\\config.sys", "CONFIG.SYS"},
+      {{"Config.Sys"}, {"CONFIG.SYS", "config.sys"}, "c:\\CONFIG.SYS", "Config.Sys"},
+      {{"DOS", "dos/X.TXT"}, {"dos"}, "c:\\DOS\\x.txt", "dos/X.TXT"},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder drive;
+    for (const std::string& folder : c.folders) fs::create_directories(drive / folder);
+    for (const std::string& file : c.files) drive.Write(file, file + "\r\n");
+    TextFile file = DosFiles(drive.path()).OpenForInput(c.dosPath);
+    EXPECT_EQ(file.ReadLine(), c.line) << c.dosPath << " " << c.files.front();
+  }
+}
+
 TEST_F(DosFilesTest, OpenErrors) {
   Write("AUTOEXEC.BAT", "x");
   fs::create_directories(drive_ / "FOLDER.BAT");

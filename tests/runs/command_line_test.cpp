@@ -117,6 +117,24 @@ TEST(CommandLine, Scaling) {
     EXPECT_EQ(Parse({"--scaling", bad}), 2) << bad;
 }
 
+TEST(CommandLine, Terminal) {
+  EXPECT_FALSE(ParseOptions({}).terminal);
+  EXPECT_TRUE(ParseOptions({"--terminal"}).terminal);
+  EXPECT_EQ(ParseOptions({"--terminal"}).terminalGraphics, "");
+  for (const char* graphics : {"kitty", "sixel", "blocks", "ascii"})
+    EXPECT_EQ(ParseOptions({"--terminal", "--terminal-graphics", graphics}).terminalGraphics,
+              graphics);
+  EXPECT_EQ(Parse({"--terminal", "--record", "x.gif", "--start-time", "12:00:00"}), -1);
+  for (const char* bad : {"", "png", "Sixel", "iterm"})
+    EXPECT_EQ(Parse({"--terminal", "--terminal-graphics", bad}), 2) << bad;
+  EXPECT_EQ(Parse({"--terminal-graphics", "blocks"}), 2);  // without --terminal
+  EXPECT_EQ(Parse({"--terminal", "--headless"}), 2);       // one or the other
+  EXPECT_EQ(Parse({"--terminal", "--keys", "1"}), 2);      // keys are for the headless run
+  // The node build has no terminal of its own.
+  const char* node[] = {"tolmerak", "--terminal"};
+  EXPECT_FALSE(ParseCommandLine(2, node, Build::kNode).options.has_value());
+}
+
 TEST(CommandLine, CaptureDirIsAFolderOrTheLastOfAPathThatIs) {
   const testing::TempFolder temp;
   temp.Write("plain", "not a folder");
@@ -144,8 +162,9 @@ TEST(CommandLine, CaptureDirIsAFolderOrTheLastOfAPathThatIs) {
 
 // An empty value is a bad command line for every option that takes one, in either spelling.
 TEST(CommandLine, EmptyValuesAreBad) {
-  for (const char* option : {"--drive-c", "--renderer", "--scaling", "--start-time", "--keys",
-                             "--record", "--record-from", "--frames", "--capture-dir"}) {
+  for (const char* option :
+       {"--drive-c", "--renderer", "--scaling", "--start-time", "--keys", "--record",
+        "--record-from", "--frames", "--capture-dir", "--terminal-graphics"}) {
     EXPECT_EQ(Parse({"--headless", "--record", "x.gif", option, ""}), 2) << option;
     const std::string joined = std::string(option) + "=";
     EXPECT_EQ(Parse({"--headless", "--record", "x.gif", joined.c_str()}), 2) << joined;

@@ -185,7 +185,7 @@ TEST(UnluckyRun, CaptureTargetsInsideDriveCAreRefused) {
     const Outcome o = RunProgram(args, folder.path());
     EXPECT_EQ(o.status, c.status) << c.args[1];
     if (c.status == 2) {
-      EXPECT_NE(o.err.find("is inside drive C"), std::string::npos) << o.err;
+      EXPECT_NE(o.err.find("drive C ("), std::string::npos) << o.err;
       EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     }
     EXPECT_EQ(testing::Slurp(drive / "AUTOEXEC.BAT"), "@ECHO OFF\r\n") << c.args[1];

@@ -45,9 +45,9 @@ struct SignalWhen {
   std::function<bool()> ready;
 };
 
-// Where standard output goes: a file in the output folder, or a pipe nobody reads any more (as in
-// `tolmerak ... | true`).
-enum class StandardOutput { kFile, kClosedPipe };
+// Where standard output goes: a file in the output folder, a pipe nobody reads any more (as in
+// `tolmerak ... | true`), or nowhere: standard output closed (`>&-`), or standard error (`2>&-`).
+enum class StandardOutput { kFile, kClosedPipe, kClosed, kErrorClosed };
 
 // Runs the program (the built one, or a copy at `binary`) headless at noon with `args`, standard
 // input closed, its output kept in `outDir`.
@@ -70,10 +70,16 @@ inline Outcome RunProgram(const std::vector<std::string>& args, const std::files
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe";
     ::close(pipeEnds[0]);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  } else if (stdoutTo == StandardOutput::kClosed) {
+    posix_spawn_file_actions_addclose(&actions, 1);
   } else {
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (stdoutTo == StandardOutput::kErrorClosed) {
+    posix_spawn_file_actions_addclose(&actions, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   pid_t pid = 0;
   Outcome o;
   const int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
@@ -97,8 +103,9 @@ inline Outcome RunProgram(const std::vector<std::string>& args, const std::files
   }
   if (!reaped) waitpid(pid, &wstatus, 0);
   o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  if (stdoutTo == StandardOutput::kFile) o.out = Slurp(out);
-  o.err = Slurp(err);
+  if (stdoutTo == StandardOutput::kFile || stdoutTo == StandardOutput::kErrorClosed)
+    o.out = Slurp(out);
+  if (stdoutTo != StandardOutput::kErrorClosed) o.err = Slurp(err);
   return o;
 }
 

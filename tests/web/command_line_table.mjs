@@ -22,9 +22,9 @@ const GIF = Symbol('gif');
 const NOON = ['--start-time', '12:00:00'];
 const BREAK = ['--keys', '12:ctrl-break'];
 const expectedForm = {
-  seconds: 'seconds (0 or more)',
+  seconds: 'seconds from 0 to under 1000000',
   time: 'HH:MM:SS[.hh]',
-  keys: 'T[:KEY][,...] (KEY a character, space, enter, esc, tab, backspace, f1 to f12 or ctrl-break)',
+  keys: 'T[:KEY][,...] (T seconds under 1000000, KEY a character of code page 865, space, enter, esc, tab, backspace, f1 to f12 or ctrl-break)',
 };
 const bad = (option, form, value) =>
   `tolmerak: error: ${option}: expected ${expectedForm[form]}, got '${value}'`;

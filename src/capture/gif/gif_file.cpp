@@ -1,7 +1,5 @@
 #include "capture/gif/gif_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -41,17 +39,9 @@ uint8_t SizeBits(int size) {
   return bits;
 }
 
-bool IsPlainFile(std::FILE* file) {
-  struct stat status {};
-  return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 }  // namespace
 
-GifFile::GifFile(std::filesystem::path path) : path_(std::move(path)) {
-  file_ = OpenForWriting(path_);
-  canRewrite_ = IsPlainFile(file_.get());
-}
+GifFile::GifFile(std::filesystem::path path) : path_(path), file_(std::move(path)) {}
 
 void GifFile::Write(const void* bytes, size_t length) {
   errno = 0;
@@ -117,22 +107,30 @@ void GifFile::Put(const GifImage& image, int delay) {
 GifFile GifFile::CopyTo(const std::filesystem::path& copy) {
   errno = 0;
   if (std::fflush(file_.get()) != 0) throw CaptureFailure("write", path_, errno);
-  std::error_code ec;
-  std::filesystem::copy_file(path_, copy, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) throw CaptureFailure("write", copy, ec.value());
-  errno = 0;
-  FilePtr file(std::fopen(copy.c_str(), "r+b"));
-  if (!file) throw CaptureFailure("open", copy, errno);
-  GifFile copied(copy, std::move(file));
-  copied.Seek(0, SEEK_END);
-  copied.canRewrite_ = canRewrite_;
+  const long length = std::ftell(file_.get());
+  if (length < 0) throw CaptureFailure("write", path_, errno);
+  GifFile copied{ReplacingFile(copy)};
+  std::vector<uint8_t> chunk(64 * 1024);
+  Seek(0, SEEK_SET);
+  for (long left = length; left > 0;) {
+    const size_t want = static_cast<size_t>(std::min<long>(left, static_cast<long>(chunk.size())));
+    errno = 0;
+    if (std::fread(chunk.data(), 1, want, file_.get()) != want) {
+      const int error = errno;
+      Seek(0, SEEK_END);
+      throw CaptureFailure("read", path_, error);
+    }
+    copied.Write(chunk.data(), want);
+    left -= static_cast<long>(want);
+  }
+  Seek(0, SEEK_END);
   copied.entriesWritten_ = entriesWritten_;
   return copied;
 }
 
 void GifFile::Close() {
   Write(&kTrailer, 1);
-  CloseWritten(std::move(file_), path_);
+  file_.Commit();
 }
 
 }  // namespace tolmerak

@@ -13,24 +13,23 @@ namespace tolmerak {
 
 class GifFile {
  public:
-  // Creates or truncates the file; throws CaptureError naming it if that fails.
+  // Begins the file under a temporary name beside `path` (see ReplacingFile); throws
+  // CaptureError naming it if that fails.
   explicit GifFile(std::filesystem::path path);
-
-  // Whether bytes already written can be written again: only a plain file's can.
-  bool CanRewrite() const { return canRewrite_; }
 
   // The logical screen, kCanvasWidth × kCanvasHeight, with the global table as it stands, set to
   // loop forever. Once, before any image.
   void Begin(const GlobalTable& global);
 
-  // Writes the entries the global table took since Begin or the last Update. Only where the file
-  // can be rewritten, and before an image uses them.
+  // Writes the entries the global table took since Begin or the last Update, before an image uses
+  // them (the file is a plain one of its own until it is whole, so its start can be rewritten).
   void Update(const GlobalTable& global);
 
   // One image shown for `delay` hundredths (at most 65535), left in place for the next.
   void Put(const GifImage& image, int delay);
 
-  // Writes the trailer and closes the file. A file not closed is left without it.
+  // Writes the trailer, closes the file and puts it in its place. A file not closed never
+  // replaces what was there.
   void Close();
 
   // The file as written so far copied to `copy`, which is opened to go on from there as this
@@ -40,14 +39,12 @@ class GifFile {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  GifFile(std::filesystem::path path, FilePtr file)
-      : path_(std::move(path)), file_(std::move(file)) {}
+  explicit GifFile(ReplacingFile file) : path_(file.Target()), file_(std::move(file)) {}
   void Write(const void* bytes, size_t length);
   void Seek(long offset, int origin);
 
   std::filesystem::path path_;
-  FilePtr file_;
-  bool canRewrite_ = false;
+  ReplacingFile file_;
   int entriesWritten_ = 0;
 };
 

@@ -126,8 +126,7 @@ class GifRecorder final : public GifRecording, private RecorderState {
   // first picture begins the file.
   bool Show(const CanvasPicture& picture) {
     if (!begun_) {
-      // A global table that can be completed later starts empty; otherwise it is this DAC's.
-      if (!file_.CanRewrite()) global_ = GlobalTable(picture.colours);
+      // The global table starts empty and is completed as colours appear.
       canvas_.Change(picture, global_, scratch_);
       file_.Begin(global_);
       begun_ = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The keys of the PC keyboard in one table: where each sits (its USB usage number, which is also
-// the window's scancode for it, and the page's name for that place), its scan code, what it
-// types by itself, and the name a key script calls it by; and what pressing one gives the PC.
+// the window's scancode for it, the page's name for that place and what a terminal sends for it),
+// its scan code, what it types by itself, and the name a key script calls it by; and what pressing
+// one gives the PC.
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,10 @@ struct PcKey {
   KeyRole role;
   std::string_view name;  // for key scripts; empty for keys scripts can't name
   std::string_view code;  // the page's name of the place ("KeyA", "Enter"); empty for none
+  // What a terminal sends for it: a typing key its unshifted character on a US keyboard ("a",
+  // "1"), a control key its byte ("\r", "\x7f"), a function or cursor key what follows ESC [
+  // or ESC O without the modifiers ("A" for Up, "P" for F1, "15~" for F5); empty for none.
+  std::string_view terminal;
 };
 
 struct Modifiers {
@@ -43,6 +48,9 @@ const PcKey* KeyNamed(std::string_view name);
 
 // The key at a place as the page names it, or null.
 const PcKey* KeyAtCode(std::string_view code);
+
+// The key a terminal's bytes name (the `terminal` column), or null.
+const PcKey* KeyAtTerminal(std::string_view sent);
 
 // What pressing `key` gives the PC by itself: a control character or an extended key (character
 // 0 and a scan code). Nothing for a key whose text says what it types, or that does nothing.

@@ -1,5 +1,9 @@
 #include "host/process/signal_watch.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <atomic>
 #include <system_error>
 
@@ -17,6 +21,19 @@ extern "C" void NoteSignal(int number) {
   signalsSeen.fetch_or(number == SIGINT ? kInterrupted : kTerminated);
 }
 
+#ifdef __EMSCRIPTEN__
+// Under node the program runs in a worker thread, and the process's signals reach the main
+// thread's handlers, which note them in a shared word (see the node build's tolmerak.js) as
+// NoteSignal would: read and cleared here. Nothing where there is no such word (the page).
+// clang-format off
+EM_JS(unsigned, TakeNodeSignals, (), {
+  if (typeof require != 'function') return 0;
+  var shared = require('worker_threads').workerData;
+  return shared && shared.signals ? Atomics.exchange(shared.signals, 0, 0) : 0;
+});
+// clang-format on
+#endif
+
 }  // namespace
 
 SignalWatch::SignalWatch() {
@@ -25,8 +42,9 @@ SignalWatch::SignalWatch() {
     struct sigaction action {};
     action.sa_handler = kSignals[i] == SIGPIPE ? SIG_IGN : NoteSignal;
     sigemptyset(&action.sa_mask);
-    // Blocking calls that sleep (poll, select, nanosleep) still return early with EINTR.
-    action.sa_flags = SA_RESTART;
+    // No restart: a call that blocks (a write to a pipe nobody reads, poll, nanosleep) returns
+    // early with EINTR, so that the signal is answered.
+    action.sa_flags = 0;
     if (sigaction(kSignals[i], &action, &old_[i]) != 0) {
       const int error = errno;
       while (i-- > 0) sigaction(kSignals[i], &old_[i], nullptr);
@@ -40,7 +58,10 @@ SignalWatch::~SignalWatch() {
 }
 
 std::optional<InputEvent::Kind> SignalWatch::TakeSignal() {
-  const unsigned seen = signalsSeen.exchange(0);
+  unsigned seen = signalsSeen.exchange(0);
+#ifdef __EMSCRIPTEN__
+  seen |= TakeNodeSignals();
+#endif
   if (seen & kTerminated) return InputEvent::Kind::kQuit;
   if (seen & kInterrupted) return InputEvent::Kind::kBreak;
   return std::nullopt;

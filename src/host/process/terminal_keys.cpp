@@ -5,7 +5,10 @@
 
 namespace tolmerak {
 
-bool ConsoleIsTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+bool ConsoleIsTerminal() {
+  // A background process could not read the key it would wait for.
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
 
 TerminalKeys::TerminalKeys() {
   // Changing the settings from a background process would stop it (SIGTTOU).

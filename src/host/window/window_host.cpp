@@ -1,5 +1,7 @@
 #include "host/window/window_host.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "host/process/signal_watch.h"
 #include "host/process/terminal_keys.h"
+#include "host/window/display_probe.h"
 #include "host/window/key_map.h"
 #include "host/window/presenter.h"
 #include "host/window/renderer_choice.h"
@@ -24,7 +27,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kInstead = "run with --headless --record FILE.gif or --headless --frames DIR";
+// What to run instead, as the end of the line that says no window can be opened.
+std::string Instead() {
+  const std::string recording = "--headless --record FILE.gif or --headless --frames DIR";
+  if (isatty(STDOUT_FILENO)) return "run with --terminal to watch it here, or with " + recording;
+  return "run with " + recording;
+}
 
 // A wait sleeps at most this long at a stretch, so that a signal is noticed soon even if the
 // wait inside SDL resumes after it.
@@ -33,6 +41,8 @@ constexpr auto kLongestSleep = 100ms;
 constexpr auto kKeyLookInterval = 20ms;
 // While the window is hidden, whether it still exists is asked this often.
 constexpr auto kHiddenLookInterval = 250ms;
+// How long an X server has to answer the start of a connection.
+constexpr auto kDisplayAnswer = 3s;
 // A window's borders and title bar, both sides added up.
 constexpr WindowSize kFrameAllowance{16, 48};
 // NextEvent looks at the display's events at most this often.
@@ -52,7 +62,7 @@ bool HasEnv(const char* name) {
 }
 
 [[noreturn]] void Fail(const std::string& what) {
-  throw NoDisplay("cannot open a window: " + what + "; " + kInstead);
+  throw NoDisplay("cannot open a window: " + what + "; " + Instead());
 }
 
 // The size for the window to open at, on the first display: its borders and title bar are not
@@ -89,7 +99,9 @@ struct WindowHost::Impl {
   uint64_t timesDrawn = 0;
   Nanos lastGoneLook{0};
 
-  SignalWatch signals;
+  // Made once the window is up: until then a signal ends the process at once, as by default,
+  // whatever SDL or the display is waiting for (no file is open yet).
+  std::optional<SignalWatch> signals;
   std::function<void(const Picture&)> screenshot;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   Nanos lastPump{-kPumpInterval};
@@ -112,9 +124,16 @@ WindowHost::Impl::Impl(const WindowOptions& options) : screenshot(options.screen
   if (!HasEnv("SDL_VIDEODRIVER")) {
     if (!x11 && !wayland)
       throw NoDisplay(std::string("no display to open a window on (DISPLAY is not set); ") +
-                      kInstead);
+                      Instead());
+    // An X server that doesn't answer is no display (Xlib would wait for it for ever); Wayland
+    // is there where it is named.
+    const std::string display = x11 ? std::getenv("DISPLAY") : "";
+    const std::string xProblem = x11 ? XDisplayProblem(display, kDisplayAnswer) : "";
+    if (!xProblem.empty() && !wayland)
+      throw NoDisplay("no display: the X display " + display + " " + xProblem + "; " + Instead());
+    const bool useX = x11 && xProblem.empty();
     // Only the display named in the environment, never SDL's fallback that draws nowhere.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, useX && wayland ? "x11,wayland" : useX ? "x11" : "wayland");
   }
   // SIGINT and SIGTERM are ours (SignalWatch), not SDL's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -151,6 +170,7 @@ WindowHost::Impl::Impl(const WindowOptions& options) : screenshot(options.screen
   SDL_ShowWindow(window.get());
   if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
+  signals.emplace();
 
   Render();
 }
@@ -173,7 +193,8 @@ void WindowHost::Impl::Push(InputEvent event) {
 }
 
 void WindowHost::Impl::TakeSignals() {
-  if (auto kind = signals.TakeSignal()) Push(InputEvent{*kind, {}});
+  if (!signals) return;
+  if (auto kind = signals->TakeSignal()) Push(InputEvent{*kind, {}});
 }
 
 void WindowHost::Impl::Pump() {

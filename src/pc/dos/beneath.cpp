@@ -42,6 +42,11 @@ UniqueFd Fail(int error) {
   return UniqueFd();
 }
 
+bool Refuse(int error) {
+  errno = error;
+  return false;
+}
+
 // Without openat2 in the system's headers (the web builds have none), the kernel path fails as
 // a kernel without the call does, and the walk resolves instead.
 #if defined(SYS_openat2) && defined(RESOLVE_BENEATH)
@@ -63,9 +68,9 @@ UniqueFd OpenByKernel(int, const std::string&, int) { return Fail(ENOSYS); }
 #endif
 
 // Name by name from `root`: "." stays, ".." goes back one folder but never above `root`, a
-// link's target takes the link's place (an absolute one is refused), and the path that is
-// finally opened holds no links at all.
-UniqueFd OpenByWalk(int root, const std::string& relative, int flags) {
+// link's target takes the link's place (an absolute one is refused), and the path found holds no
+// links at all. False with errno set where the rules refuse.
+bool WalkBeneath(int root, const std::string& relative, std::string& found) {
   std::deque<std::string> pending = Names(relative);
   std::vector<std::string> resolved;
   int links = 0;
@@ -74,31 +79,37 @@ UniqueFd OpenByWalk(int root, const std::string& relative, int flags) {
     pending.pop_front();
     if (name == ".") continue;
     if (name == "..") {
-      if (resolved.empty()) return Fail(EXDEV);
+      if (resolved.empty()) return Refuse(EXDEV);
       resolved.pop_back();
       continue;
     }
     resolved.push_back(std::move(name));
     const std::string here = Join(resolved);
     struct stat st {};
-    if (::fstatat(root, here.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return UniqueFd();
+    if (::fstatat(root, here.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (S_ISLNK(st.st_mode)) {
-      if (++links > kMaxLinks) return Fail(ELOOP);
+      if (++links > kMaxLinks) return Refuse(ELOOP);
       std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
       const ssize_t length = ::readlinkat(root, here.c_str(), target.data(), target.size());
-      if (length < 0) return UniqueFd();
+      if (length < 0) return false;
       target.resize(static_cast<size_t>(length));
-      if (target.empty()) return Fail(ENOENT);
-      if (target.front() == '/') return Fail(EXDEV);
+      if (target.empty()) return Refuse(ENOENT);
+      if (target.front() == '/') return Refuse(EXDEV);
       resolved.pop_back();
       std::deque<std::string> names = Names(target);
       pending.insert(pending.begin(), names.begin(), names.end());
     } else if (!pending.empty() && !S_ISDIR(st.st_mode)) {
-      return Fail(ENOTDIR);
+      return Refuse(ENOTDIR);
     }
   }
-  const int fd = ::openat(root, Join(resolved).c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
-  return UniqueFd(fd);
+  found = Join(resolved);
+  return true;
+}
+
+UniqueFd OpenByWalk(int root, const std::string& relative, int flags) {
+  std::string found;
+  if (!WalkBeneath(root, relative, found)) return UniqueFd();
+  return UniqueFd(::openat(root, found.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
 }
 
 }  // namespace
@@ -117,6 +128,22 @@ UniqueFd OpenBeneath(int root, const std::string& relative, int flags, Resolver 
   // No openat2 in this kernel, or a sandbox that forbids it.
   if (!fd && (errno == ENOSYS || errno == EPERM)) return OpenByWalk(root, relative, flags);
   return fd;
+}
+
+int StatBeneath(int root, const std::string& relative, struct stat& st, Resolver resolver) {
+  if (resolver != Resolver::kWalk) {
+    // Opening for the path alone never blocks and reads nothing.
+    const UniqueFd fd = OpenBeneath(root, relative, O_PATH, Resolver::kKernel);
+    if (fd) return ::fstat(fd.get(), &st);
+    if (resolver == Resolver::kKernel || (errno != ENOSYS && errno != EPERM)) return -1;
+  }
+  if (!relative.empty() && relative.front() == '/') {
+    errno = EXDEV;
+    return -1;
+  }
+  std::string found;
+  if (!WalkBeneath(root, relative, found)) return -1;
+  return ::fstatat(root, found.c_str(), &st, AT_SYMLINK_NOFOLLOW);
 }
 
 }  // namespace tolmerak

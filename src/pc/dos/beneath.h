@@ -3,6 +3,8 @@
 // resolves beneath that folder. A link may lead elsewhere inside it; an absolute link, an
 // absolute path, or ".." above the folder is refused with EXDEV.
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "pc/dos/unique_fd.h"
@@ -19,5 +21,10 @@ enum class Resolver {
 // flags `flags`. Returns the descriptor, or an empty one with errno set.
 UniqueFd OpenBeneath(int root, const std::string& relative, int flags,
                      Resolver resolver = Resolver::kBest);
+
+// What `relative` beneath `root` leads to, by the same rules, without opening it (where opening
+// could block: a FIFO). 0, or -1 with errno set.
+int StatBeneath(int root, const std::string& relative, struct stat& st,
+                Resolver resolver = Resolver::kBest);
 
 }  // namespace tolmerak

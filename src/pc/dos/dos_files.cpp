@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -39,25 +40,47 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// The name of the entry of `folder` (open with O_PATH) that is `name` in any case; an exact
-// match wins. A folder that may not be searched or listed is an access error.
-std::optional<std::string> FindEntry(int folder, const std::string& name,
+// The name of the entry of the folder `relative` beneath `root` (open with O_PATH as `folder`)
+// that is `name` in any case. The spellings are tried in a fixed order, the exact one first, then
+// the others in the order of their bytes; the first that leads to what is wanted (a regular file,
+// or a folder) wins, else the first of all. A folder that may not be searched or listed is an
+// access error.
+std::optional<std::string> FindEntry(int root, const std::string& relative, int folder,
+                                     const std::string& name, bool wantFile,
                                      const fs::path& hostFolder) {
+  const auto wanted = [&](const std::string& spelling) {
+    const std::string path = relative.empty() ? spelling : relative + "/" + spelling;
+    struct stat st {};
+    return StatBeneath(root, path, st) == 0 &&
+           (wantFile ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode));
+  };
+  std::vector<std::string> spellings;
   struct stat st {};
-  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
-  if (errno == EACCES) Fail(kAccessError, hostFolder / name);
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (wanted(name)) return name;
+    spellings.push_back(name);
+  } else if (errno == EACCES) {
+    Fail(kAccessError, hostFolder / name);
+  }
   UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!listing) Fail(kAccessError, hostFolder);
   const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(listing.get()));
   if (!dir) Fail(kAccessError, hostFolder);
   listing.release();  // the listing closes it now
-  std::optional<std::string> found;
+  std::vector<std::string> others;
   errno = 0;
   while (const dirent* entry = ::readdir(dir.get())) {
-    if (SameNameIgnoringCase(entry->d_name, name)) found = entry->d_name;
+    if (entry->d_name != name && SameNameIgnoringCase(entry->d_name, name))
+      others.emplace_back(entry->d_name);
   }
   if (errno != 0) Fail(kAccessError, hostFolder);
-  return found;
+  std::sort(others.begin(), others.end());
+  spellings.insert(spellings.end(), others.begin(), others.end());
+  if (spellings.empty()) return std::nullopt;
+  for (const std::string& spelling : others) {
+    if (wanted(spelling)) return spelling;
+  }
+  return spellings.front();
 }
 
 // What a failed open of an entry that was listed means: a link that leads nowhere or out of the
@@ -74,6 +97,18 @@ const char* OpenFailure(int error) {
     default:
       return kAccessError;
   }
+}
+
+bool AllNul(const char* bytes, size_t count) {
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + sizeof any <= count; i += sizeof any) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  for (; i < count; ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return any == 0;
 }
 
 bool IsRegularFile(int fd) {
@@ -99,7 +134,7 @@ bool TextFile::Fill() {
 #ifdef SEEK_DATA
   const off_t data = ::lseek(fd_.get(), offset_, SEEK_DATA);
 #else
-  // No holes where the system cannot seek to data (the web builds): reading goes on as usual.
+  // The system cannot seek to data (the web builds): see below.
   const off_t data = -1;
   errno = EINVAL;
 #endif
@@ -107,6 +142,13 @@ bool TextFile::Fill() {
   if (data < 0 && errno == ENXIO) {
     struct stat st {};
     if (::fstat(fd_.get(), &st) == 0 && st.st_size > offset_) skipTo = st.st_size;
+  } else if (data < 0 && errno == EINVAL) {
+    // No holes to be found here (the web builds): a large file without a block on disk is one
+    // hole. (A small one may keep its bytes beside its inode and show no block.)
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) == 0 && st.st_blocks == 0 &&
+        st.st_size > static_cast<off_t>(kLargestChunk) && st.st_size > offset_)
+      skipTo = st.st_size;
   }
   if (skipTo > offset_) {
     buffer_[0] = '\0';
@@ -114,10 +156,14 @@ bool TextFile::Fill() {
     offset_ = skipTo;
     return true;
   }
-  ssize_t count = 0;
-  do {
-    count = ::pread(fd_.get(), buffer_.data(), buffer_.size(), offset_);
-  } while (count < 0 && errno == EINTR);
+  // A seek and a read, not pread: the web builds' pread takes only the low 32 bits of the offset.
+  ssize_t count = -1;
+  if (::lseek(fd_.get(), offset_, SEEK_SET) == offset_) {
+    if (buffer_.size() < chunk_) buffer_.resize(chunk_);
+    do {
+      count = ::read(fd_.get(), buffer_.data(), chunk_);
+    } while (count < 0 && errno == EINTR);
+  }
   if (count < 0) {
     throw MakeErrorStop("Device I/O error", "drive C: could not read " + hostPath_.string() + ": " +
                                                 std::strerror(errno));
@@ -126,8 +172,16 @@ bool TextFile::Fill() {
     atEof_ = true;
     return false;
   }
-  end_ = static_cast<size_t>(count);
   offset_ += count;
+  // Where holes can't be found (the web builds), a run of NUL bytes reads as one NUL too, in
+  // ever larger chunks, so that a sparse file costs little more than its data.
+  if (AllNul(buffer_.data(), static_cast<size_t>(count))) {
+    end_ = 1;
+    chunk_ = std::min(chunk_ * 2, kLargestChunk);
+    return true;
+  }
+  end_ = static_cast<size_t>(count);
+  chunk_ = kChunk;
   return true;
 }
 
@@ -198,7 +252,7 @@ TextFile DosFiles::OpenForInput(std::string_view dosPath) const {
     const std::string& name = names[i];
     if (name.empty() || name == ".") continue;  // "\x" from the root, or "c:.\x"
     if (name == "..") Fail("Path not found", hostPath() / name);
-    const auto entry = FindEntry(folder.get(), name, hostPath());
+    const auto entry = FindEntry(root.get(), relative, folder.get(), name, false, hostPath());
     if (!entry) Fail("Path not found", hostPath() / name);
     enter(*entry);
     folder = OpenBeneath(root.get(), relative, O_PATH | O_DIRECTORY);
@@ -206,15 +260,15 @@ TextFile DosFiles::OpenForInput(std::string_view dosPath) const {
   }
   const std::string& name = names.back();
   if (name.empty() || name == "." || name == "..") Fail("Path not found", hostPath() / name);
-  const auto entry = FindEntry(folder.get(), name, hostPath());
+  const auto entry = FindEntry(root.get(), relative, folder.get(), name, true, hostPath());
   if (!entry) Fail("File not found", hostPath() / name);
   enter(*entry);
 
   // What the name leads to is looked at before it is opened for reading, so that opening never
   // blocks (a FIFO) or wakes a device; it is looked at again once open, in case it was swapped.
-  const UniqueFd probe = OpenBeneath(root.get(), relative, O_PATH);
-  if (!probe) Fail(OpenFailure(errno), hostPath());
-  if (!IsRegularFile(probe.get())) Fail(kAccessError, hostPath());
+  struct stat probe {};
+  if (StatBeneath(root.get(), relative, probe) != 0) Fail(OpenFailure(errno), hostPath());
+  if (!S_ISREG(probe.st_mode)) Fail(kAccessError, hostPath());
   UniqueFd file = OpenBeneath(root.get(), relative, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!file) Fail(OpenFailure(errno), hostPath());
   if (!IsRegularFile(file.get())) Fail(kAccessError, hostPath());

@@ -45,6 +45,8 @@ class TextFile {
   void Close() { fd_.reset(); }
 
   static constexpr size_t kChunk = 64 * 1024;
+  // A run of NUL bytes is read in chunks up to this large.
+  static constexpr size_t kLargestChunk = 4 * 1024 * 1024;
 
  private:
   int Peek();
@@ -58,6 +60,7 @@ class TextFile {
   size_t next_ = 0;     // the next byte of buffer_ to hand out
   size_t end_ = 0;      // bytes of buffer_ that hold file data
   int64_t offset_ = 0;  // where in the file the next read starts
+  size_t chunk_ = kChunk;
   bool atEof_ = false;
 };
 
