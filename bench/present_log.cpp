@@ -1,15 +1,10 @@
-// The program with the benchmark build's observer: TOLMERAK_PRESENT_LOG names a file that gets a
-// line per present, the time it was asked for and the time it was done, in seconds since the
-// start of the run.
+#include "present_log.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
-
-#include "capture/capture.h"
-#include "main/native_main.h"
 
 namespace tolmerak {
 namespace {
@@ -24,13 +19,19 @@ class PresentLog : public FrameSink {
     const auto done = std::chrono::steady_clock::now() - start_;
     log_ << std::chrono::duration<double>(at).count() << '\t'
          << std::chrono::duration<double>(done).count() << '\n';
+    // The first line at once, for bench/window_start.sh to see when the first picture is there.
+    if (first_) log_.flush();
+    first_ = false;
   }
   void Finish(Nanos) override { log_.flush(); }
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::ofstream log_;
+  bool first_ = true;
 };
+
+}  // namespace
 
 std::vector<std::unique_ptr<FrameSink>> PresentLogIfAsked() {
   std::vector<std::unique_ptr<FrameSink>> observers;
@@ -39,9 +40,4 @@ std::vector<std::unique_ptr<FrameSink>> PresentLogIfAsked() {
   return observers;
 }
 
-}  // namespace
 }  // namespace tolmerak
-
-int main(int argc, char** argv) {
-  return tolmerak::NativeMain(argc, argv, tolmerak::PresentLogIfAsked);
-}

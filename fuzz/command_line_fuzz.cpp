@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ScriptedInput& key : *script) Check(key.at >= Nanos(0));
   }
 
+  if (const auto size = ParseVideoSize(text)) Check(IsVideoSize(size->first, size->second));
+  if (const auto rate = ParseFrameRate(text))
+    Check(rate->den > 0 && rate->num >= rate->den && rate->num <= 240 * rate->den);
+
   std::vector<std::string> args = {"tolmerak"};
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
@@ -47,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(result.options->recordFrom == Nanos(0) || result.options->record.has_value());
     if (result.options->driveC) Check(!result.options->driveC->empty());
     if (result.options->record) Check(!result.options->record->empty());
+    Check(IsVideoSize(result.options->videoWidth, result.options->videoHeight));
+    Check(!result.options->video || result.options->record.has_value());
   } else {
     Check(result.exitStatus == 0 || result.exitStatus == 2);
   }

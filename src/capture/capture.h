@@ -3,8 +3,11 @@
 // an animated GIF (--record), and single screenshots. Only this layer knows libpng; GIF files it
 // writes itself.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -57,8 +60,25 @@ std::unique_ptr<GifRecording> MakeGifRecorder(const std::filesystem::path& file,
 // An 8-bit indexed PNG of the picture with the DAC palette and its pixel aspect (pHYs).
 void WritePng(const Picture& picture, const std::filesystem::path& file);
 
-// Saves a screenshot as DIR/tolmerak-NNNN.png with the next free number; returns its path. DIR
-// is made if it is missing, but not its parent.
+// A picture in 8-bit RGB, three bytes a pixel, row after row: the picture as a window shows it.
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// Saves a screenshot as DIR/tolmerak-NNNN.png, NNNN the next free number, and returns its path:
+// an RGB picture as it is, an indexed one exactly as the PC holds it as tolmerak-NNNN-WxH.png
+// (its size). DIR is made if it is missing, but not its parent.
+std::filesystem::path SaveScreenshot(const RgbImage& image, const std::filesystem::path& dir);
+
+// A picture in 8-bit RGBA, four bytes a pixel, row after row.
+struct RgbaImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// The PNG file `png` (its bytes) as RGBA; nothing if it is no PNG that can be read.
+std::optional<RgbaImage> DecodePngRgba(std::span<const uint8_t> png);
 std::filesystem::path SaveScreenshot(const Picture& picture, const std::filesystem::path& dir);
 
 // All sinks of a run together.

@@ -18,6 +18,7 @@ namespace {
 struct PngJob {
   std::FILE* file = nullptr;
   const uint8_t* pixels = nullptr;
+  bool rgb = false;  // 3 bytes a pixel, no palette
   int width = 0;
   int height = 0;
   png_color palette[256]{};
@@ -53,18 +54,28 @@ bool RunPngJob(PngJob& job) {
   // Indexed pictures compress best unfiltered; a middling level keeps a frame a millisecond.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 6);
+  // Scaled pictures repeat rows and columns, which the filters turn into runs of zeros.
+  if (job.rgb) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
   png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height),
-               8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-               PNG_FILTER_TYPE_BASE);
-  png_set_PLTE(png, info, job.palette, job.paletteSize);
+               8, job.rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  if (!job.rgb) png_set_PLTE(png, info, job.palette, job.paletteSize);
   png_set_pHYs(png, info, job.aspect.x, job.aspect.y, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
-  for (int y = 0; y < job.height; ++y) {
-    png_write_row(png, job.pixels + static_cast<size_t>(y) * static_cast<size_t>(job.width));
-  }
+  const size_t rowBytes = static_cast<size_t>(job.width) * (job.rgb ? 3 : 1);
+  for (int y = 0; y < job.height; ++y)
+    png_write_row(png, job.pixels + static_cast<size_t>(y) * rowBytes);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+void Encode(PngJob& job, const std::filesystem::path& path) {
+  errno = 0;
+  if (RunPngJob(job)) return;
+  if (job.error != 0) throw CaptureFailure("write", path, job.error);
+  throw CaptureError("cannot write " + path.string() + ": " +
+                     (job.message[0] != 0 ? job.message : "out of memory"));
 }
 
 }  // namespace
@@ -93,11 +104,17 @@ void EncodePng(const Picture& picture, std::FILE* file, const std::filesystem::p
     const Rgb& c = (*picture.palette)[static_cast<size_t>(i)];
     job->palette[i] = {Widen6To8(c.r), Widen6To8(c.g), Widen6To8(c.b)};
   }
-  errno = 0;
-  if (RunPngJob(*job)) return;
-  if (job->error != 0) throw CaptureFailure("write", path, job->error);
-  throw CaptureError("cannot write " + path.string() + ": " +
-                     (job->message[0] != 0 ? job->message : "out of memory"));
+  Encode(*job, path);
+}
+
+void EncodePng(const RgbImage& image, std::FILE* file, const std::filesystem::path& path) {
+  auto job = std::make_unique<PngJob>();
+  job->file = file;
+  job->pixels = image.rgb.data();
+  job->rgb = true;
+  job->width = image.width;
+  job->height = image.height;
+  Encode(*job, path);
 }
 
 }  // namespace tolmerak

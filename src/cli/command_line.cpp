@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <tuple>
 #include <vector>
 
 namespace tolmerak {
@@ -25,9 +26,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
       "tolmerak"};
   app.set_version_flag("--version", std::string("tolmerak ") + TOLMERAK_VERSION_STRING);
   Options options;
-  std::string startTime, keys, recordFrom;
-  // The options that need a window or PNG files: the node build knows them only to refuse them,
-  // and leaves them out of its help.
+  std::string startTime, keys, recordFrom, videoSize, videoRate;
+  // The options that need a window, PNG files or a video encoder: the node build knows them only
+  // to refuse them, and leaves them out of its help.
   std::vector<CLI::Option*> windowOnly;
   app.add_option("--drive-c", options.driveC, "Folder that is drive C (default: the sample drive)")
       ->type_name("DIR");
@@ -53,18 +54,33 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
       ->type_name("HH:MM:SS[.hh]");
   app.add_option("--keys", keys, "Press keys at virtual times, headless (KEY default: space)")
       ->type_name("T[:KEY][,...]");
-  app.add_option("--record", options.record, "Record the run as an animated GIF")
+  app.add_option("--record", options.record,
+                 native ? "Record the run as an animated GIF, or as a video (H.264 in .mp4, VP9 in "
+                          ".webm, lossless H.264 RGB in .mkv)"
+                        : "Record the run as an animated GIF")
       ->type_name("FILE.gif");
   const CLI::Option* recordFromOption =
       app.add_option("--record-from", recordFrom,
                      "Start the recording this many seconds into the run (default: 0)")
           ->type_name("SECONDS");
+  CLI::Option* videoSizeOption =
+      app.add_option(
+             "--video-size", videoSize,
+             "Size of a recorded video, 4:3, even, 640x480 to 3840x2880 (default: 1440x1080)")
+          ->type_name("WxH");
+  CLI::Option* videoRateOption =
+      app.add_option("--video-rate", videoRate,
+                     "Frames a second of a recorded video (default: the VGA's 70.086...)")
+          ->type_name("RATE");
+  windowOnly.push_back(videoSizeOption);
+  windowOnly.push_back(videoRateOption);
   windowOnly.push_back(app.add_option("--frames", options.frames,
                                       "Write every distinct frame as a PNG, and frames.tsv")
                            ->type_name("DIR"));
-  windowOnly.push_back(
-      app.add_option("--capture-dir", options.captureDir, "Folder for F12 screenshots (default: .)")
-          ->type_name("DIR"));
+  windowOnly.push_back(app.add_option("--capture-dir", options.captureDir,
+                                      "Folder for F12 screenshots (default: tolmerak in the "
+                                      "pictures folder)")
+                           ->type_name("DIR"));
   if (!native) {
     for (CLI::Option* option : windowOnly) option->group("");
     app.add_option("--frame-hashes", options.frameHashes,
@@ -72,18 +88,20 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
         ->type_name("FILE");
   }
 
+  bool headless = false;
+  for (int i = 1; i < argc; ++i) headless = headless || std::string_view(argv[i]) == "--headless";
   const auto fail = [&](const std::string& message) {
     std::cerr << "tolmerak: error: " << message << "\n" << app.help();
-    return ParseResult{std::nullopt, 2};
+    return ParseResult{std::nullopt, 2, message, headless};
   };
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
-    return {std::nullopt, 0};
+    return {std::nullopt, 0, {}, headless};
   } catch (const CLI::CallForVersion&) {
     std::cout << app.version() << "\n";
-    return {std::nullopt, 0};
+    return {std::nullopt, 0, {}, headless};
   } catch (const CLI::ParseError& e) {
     return fail(e.what());
   }
@@ -130,11 +148,39 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Build build) {
     if (!options.record) return fail("--record-from works only with --record");
     options.recordFrom = *from;
   }
-  if (const std::string problem = CaptureDirProblem(options.captureDir); !problem.empty()) {
-    std::cerr << "tolmerak: error: --capture-dir: " << problem << "\n";
-    return {std::nullopt, 2};
+  if (options.record) options.video = VideoFormatOf(*options.record);
+  for (const CLI::Option* option : {videoSizeOption, videoRateOption}) {
+    if (option->count() > 0 && !options.video) {
+      std::string message = option->get_name();
+      message += " works only with --record FILE.mp4, .webm or .mkv";
+      return fail(message);
+    }
   }
-  return {std::move(options), 0};
+  if (videoSizeOption->count() > 0) {
+    const auto size = ParseVideoSize(videoSize);
+    if (!size)
+      return fail(
+          "--video-size: expected WxH, even, 4:3 within a pixel, from 640x480 to "
+          "3840x2880, got '" +
+          videoSize + "'");
+    std::tie(options.videoWidth, options.videoHeight) = *size;
+  }
+  if (videoRateOption->count() > 0) {
+    const auto rate = ParseFrameRate(videoRate);
+    if (!rate)
+      return fail(
+          "--video-rate: expected frames a second from 1 to 240 (60, 59.94, 60000/1001), "
+          "got '" +
+          videoRate + "'");
+    options.videoRate = *rate;
+  }
+  if (options.captureDir) {
+    if (const std::string problem = CaptureDirProblem(*options.captureDir); !problem.empty()) {
+      std::cerr << "tolmerak: error: --capture-dir: " << problem << "\n";
+      return {std::nullopt, 2, "--capture-dir: " + problem, options.headless};
+    }
+  }
+  return {std::move(options), 0, {}, headless};
 }
 
 }  // namespace tolmerak

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/video/video_settings.h"
 #include "cli/option_values.h"
 #include "host/headless/headless_host.h"
 #include "scaling/picture_scale.h"
@@ -26,9 +27,13 @@ struct Options {
   std::optional<Nanos> startTime;
   std::vector<ScriptedInput> keys;
   std::optional<std::filesystem::path> record;
-  Nanos recordFrom{0};  // the recording starts this long into the run
+  Nanos recordFrom{0};               // the recording starts this long into the run
+  std::optional<VideoFormat> video;  // --record makes a video of this format, not a GIF
+  int videoWidth = 1440;
+  int videoHeight = 1080;
+  FrameRate videoRate = kVgaRate;
   std::optional<std::filesystem::path> frames;
-  std::filesystem::path captureDir = ".";
+  std::optional<std::filesystem::path> captureDir;  // default: the desktop's pictures folder
   // The node build's --frame-hashes FILE: a line per presented picture, for comparing builds.
   std::optional<std::filesystem::path> frameHashes;
 };
@@ -42,10 +47,13 @@ enum class Build { kNative, kNode };
 std::string CaptureDirProblem(const std::filesystem::path& dir);
 
 // What parsing decided: run with options, or leave at once with a status (help, version, or a
-// bad command line, whose message has already been written).
+// bad command line, whose message has already been written; `error` is its first line, and
+// `headless` whether --headless was among the arguments).
 struct ParseResult {
   std::optional<Options> options;
   int exitStatus = 0;
+  std::string error;
+  bool headless = false;
 };
 
 ParseResult ParseCommandLine(int argc, const char* const* argv, Build build = Build::kNative);

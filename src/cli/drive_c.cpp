@@ -29,4 +29,14 @@ std::string DriveCProblem(const fs::path& driveC, Options& options) {
   return OutputsProblem(driveC, outputs);
 }
 
+std::string RecordTargetProblem(const Options& options, bool videos) {
+  if (!options.record) return {};
+  const std::string extension = LowerExtension(*options.record);
+  if (extension.empty() || extension == ".gif") return {};
+  const std::string target = "--record: " + options.record->string() + ": ";
+  if (!videos) return target + "video: native build (here: FILE.gif)";
+  if (VideoFormatOf(*options.record)) return {};
+  return target + "expected a file ending in .gif, .mp4 (H.264), .webm (VP9) or .mkv (lossless)";
+}
+
 }  // namespace tolmerak

@@ -20,4 +20,8 @@ std::filesystem::path DefaultDriveC();
 // one). Empty when nothing does; the outputs' paths are then the ones to write.
 std::string DriveCProblem(const std::filesystem::path& driveC, Options& options);
 
+// Why --record cannot make the file it names, or empty if it can: its extension is no format's,
+// or names a video where the build makes none. A name without an extension is a GIF.
+std::string RecordTargetProblem(const Options& options, bool videos);
+
 }  // namespace tolmerak

@@ -1,5 +1,7 @@
 #include "cli/option_values.h"
 
+#include <numeric>
+
 #include "cli/decimal.h"
 #include "host/keys/key_names.h"
 
@@ -15,6 +17,17 @@ std::optional<int> Digits(std::string_view text, size_t count, int max) {
     value = value * 10 + (ch - '0');
   }
   if (value > max) return std::nullopt;
+  return value;
+}
+
+// A run of decimal digits, no more than `digits` of them, as a number; or nothing.
+std::optional<int64_t> Whole(std::string_view text, size_t digits) {
+  if (text.empty() || text.size() > digits) return std::nullopt;
+  int64_t value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    value = value * 10 + (ch - '0');
+  }
   return value;
 }
 
@@ -94,6 +107,34 @@ std::string BadValue(std::string_view name, ValueKind kind, std::string_view tex
   }
   line.append(": expected ").append(form).append(", got '").append(text).append("'");
   return line;
+}
+
+std::optional<std::pair<int, int>> ParseVideoSize(std::string_view text) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto width = Whole(text.substr(0, x), 5), height = Whole(text.substr(x + 1), 5);
+  if (!width || !height) return std::nullopt;
+  const int w = static_cast<int>(*width), h = static_cast<int>(*height);
+  if (!IsVideoSize(w, h)) return std::nullopt;
+  return std::pair{w, h};
+}
+
+std::optional<FrameRate> ParseFrameRate(std::string_view text) {
+  constexpr int64_t kMost = 240;
+  FrameRate rate;
+  if (const size_t slash = text.find('/'); slash != std::string_view::npos) {
+    const auto num = Whole(text.substr(0, slash), 9), den = Whole(text.substr(slash + 1), 9);
+    if (!num || !den || *den == 0) return std::nullopt;
+    rate = {*num, *den};
+  } else {
+    constexpr int64_t kMillionths = 1'000'000;
+    const auto millionths = ParseDecimal(text, 6, kMost * kMillionths + 1);
+    if (!millionths) return std::nullopt;
+    rate = {*millionths, kMillionths};
+  }
+  if (rate.num < rate.den || rate.num > kMost * rate.den) return std::nullopt;
+  const int64_t common = std::gcd(rate.num, rate.den);
+  return FrameRate{rate.num / common, rate.den / common};
 }
 
 }  // namespace tolmerak

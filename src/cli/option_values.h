@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "capture/video/video_settings.h"
 #include "host/headless/headless_host.h"
 
 namespace tolmerak {
@@ -21,6 +23,13 @@ std::optional<Nanos> ParseSeconds(std::string_view text);
 
 // "T[:KEY][,...]": a key (space unless KEY names another) at T seconds after the start.
 std::optional<std::vector<ScriptedInput>> ParseKeyScript(std::string_view text);
+
+// "WxH" as a video size (IsVideoSize), or nothing.
+std::optional<std::pair<int, int>> ParseVideoSize(std::string_view text);
+
+// A video's rate of 1 to 240 frames a second, as a decimal number ("60", "59.94", to a millionth)
+// or a fraction of whole numbers ("60000/1001"), reduced; or nothing.
+std::optional<FrameRate> ParseFrameRate(std::string_view text);
 
 enum class ValueKind { kTimeOfDay, kSeconds, kKeyScript };
 

@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <optional>
 #include <string>
 
+#include "pc/dos/beneath.h"
 #include "pc/dos/unique_fd.h"
 #include "pc/dos/unix_text.h"
 
@@ -28,39 +27,31 @@ bool SameNameAnyCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The first kLookAt bytes of `path` when it is a regular file (not a link, a FIFO or a device:
-// nothing but a plain file is opened, so opening never blocks); nothing otherwise. The type is
-// looked at before the open too, for the node build, whose files drop O_NONBLOCK and O_NOFOLLOW.
-std::optional<std::string> HeadOfPlainFile(const std::filesystem::path& path) {
-  struct stat before {};
-  if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return std::nullopt;
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  struct stat about {};
-  if (!fd || ::fstat(fd.get(), &about) != 0 || !S_ISREG(about.st_mode)) return std::nullopt;
-  std::string head(kLookAt, '\0');
-  size_t got = 0;
-  while (got < head.size()) {
-    const ssize_t n = ::read(fd.get(), head.data() + got, head.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  head.resize(got);
-  return head;
-}
-
 }  // namespace
 
 void NoteUnixText(const std::filesystem::path& driveC,
                   const std::function<void(std::string_view)>& log) {
+  const UniqueFd root(open(driveC.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!root) return;
   for (std::string_view listed : kListedFiles) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(driveC, error)) {
-      if (!SameNameAnyCase(entry.path().filename().string(), listed)) continue;
-      const auto head = HeadOfPlainFile(entry.path());
-      if (!head) continue;
-      const UnixText what = LooksLikeUnixText(*head);
+      const std::string name = entry.path().filename().string();
+      if (!SameNameAnyCase(name, listed)) continue;
+      // By the drive's own rules, and only a regular file: a FIFO must never be opened here.
+      struct stat st {};
+      if (StatBeneath(root.get(), name, st) != 0 || !S_ISREG(st.st_mode)) continue;
+      const UniqueFd file = OpenBeneath(root.get(), name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (!file || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      std::string head(kLookAt, '\0');
+      size_t got = 0;
+      while (got < head.size()) {
+        const ssize_t n = read(file.get(), head.data() + got, head.size() - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+      head.resize(got);
+      const UnixText what = LooksLikeUnixText(head);
       if (what.Any())
         log("drive C: " + entry.path().string() + " is Unix text (" + DescribeUnixText(what) +
             ") and is listed as DOS reads it; unix2dos and iconv -t CP865 make it DOS text");

@@ -19,7 +19,9 @@ void ShowFile(Program& program, std::string_view fileName, int16_t lastLine, int
   }
   file.Close();
 
-  // The keyboard is left alone: keys pressed now wait in the buffer for the next caption.
+  // The keyboard is left alone: the listing stays its full time, and keys pressed meanwhile stay in
+  // the buffer until the next caption's painter empties it before it paints, so none of them
+  // shortens anything.
   const float t = pc.Timer();
   while (BiosClock::Elapsed(t, pc.Timer()) < hold) {
   }

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "capture/video/video_recorder.h"
 #include "cli/command_line.h"
 #include "cli/console_output.h"
 #include "cli/drive_c.h"
@@ -12,7 +13,10 @@
 #include "host/headless/headless_host.h"
 #include "host/process/terminal_keys.h"
 #include "host/terminal/terminal_host.h"
+#include "host/window/message_box.h"
 #include "host/window/window_host.h"
+#include "main/screenshots.h"
+#include "main/window_icon.h"
 
 namespace tolmerak {
 namespace {
@@ -28,13 +32,26 @@ Nanos TimeOfDayNow() {
          duration_cast<nanoseconds>(subsecond);
 }
 
-// F12 in the window: the picture as a PNG in `dir`, and a line on standard error either way.
-std::function<void(const Picture&)> ScreenshotsInto(std::filesystem::path dir) {
-  return [dir = std::move(dir)](const Picture& picture) {
+// An error before the run: on standard error, and in a message box for someone who started
+// the program without a terminal.
+int FailBeforeTheWindow(const std::string& message, bool headless) {
+  std::cerr << "tolmerak: " << message << "\n";
+  if (WantsMessageBox(headless)) ShowErrorBox(message);
+  return 2;
+}
+
+// F12 and Shift+F12 in the window: the picture as a PNG in `folder` (made with its parents when
+// it is the default one), and a line on standard error either way.
+std::function<std::filesystem::path(const Picture&, bool)> ScreenshotsInto(
+    std::filesystem::path folder, bool makeParents) {
+  return [folder = std::move(folder), makeParents](const Picture& picture, bool exact) {
     try {
-      LogLine("screenshot saved as " + SaveScreenshot(picture, dir).string());
+      std::filesystem::path file = SaveWindowScreenshot(picture, exact, folder, makeParents);
+      LogLine("screenshot saved as " + file.string());
+      return file;
     } catch (const CaptureError& error) {
       LogLine(error.what());
+      throw;
     }
   };
 }
@@ -44,16 +61,20 @@ std::function<void(const Picture&)> ScreenshotsInto(std::filesystem::path dir) {
 int NativeMain(int argc, char** argv, const MakeObservers& observers) {
   if (!OpenStandardStreams()) return 2;
   ParseResult parsed = ParseCommandLine(argc, argv);
-  if (!parsed.options) return parsed.exitStatus;
+  if (!parsed.options) {
+    // The command line's error is written already, with the help that follows it.
+    if (parsed.exitStatus != 0 && WantsMessageBox(parsed.headless))
+      ShowErrorBox("error: " + parsed.error + "\n\nSee tolmerak --help.");
+    return parsed.exitStatus;
+  }
   Options& options = *parsed.options;
 
   const std::filesystem::path driveC = options.driveC.value_or(DefaultDriveC());
-  if (const std::string problem = DriveCProblem(driveC, options); !problem.empty()) {
-    std::cerr << "tolmerak: error: " << problem << "\n";
-    return 2;
-  }
-  // Before a window or the terminal's screen takes over.
-  NoteUnixText(driveC, LogLine);
+  if (const std::string problem = DriveCProblem(driveC, options); !problem.empty())
+    return FailBeforeTheWindow("error: " + problem, options.headless || options.terminal);
+  // Videos need FFmpeg's libraries, which only the native program has.
+  if (const std::string problem = RecordTargetProblem(options, true); !problem.empty())
+    return FailBeforeTheWindow("error: " + problem, options.headless || options.terminal);
 
   Capture capture;
   if (observers) {
@@ -61,6 +82,7 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
   }
   const Nanos timeOfDay = options.startTime.value_or(TimeOfDayNow());
   std::unique_ptr<Host> host;
+  WindowHost* window = nullptr;
   TerminalHost* terminal = nullptr;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>(std::move(options.keys));
@@ -75,11 +97,20 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
       return 2;
     }
   } else {
+    WindowOptions windowOptions{
+        options.fullscreen,
+        options.renderer,
+        options.scaling,
+        ScreenshotsInto(ScreenshotFolder(options.captureDir), !options.captureDir),
+        {}};
+    if (auto icon = DecodePngRgba(kWindowIconPng))
+      windowOptions.icon = {icon->width, icon->height, std::move(icon->rgba)};
     try {
-      host = std::make_unique<WindowHost>(WindowOptions{options.fullscreen, options.renderer,
-                                                        options.scaling,
-                                                        ScreenshotsInto(options.captureDir)});
+      auto opened = std::make_unique<WindowHost>(windowOptions);
+      window = opened.get();
+      host = std::move(opened);
     } catch (const NoDisplay& e) {
+      // No message box: the display may be what failed, and a box would wait for it.
       std::cerr << "tolmerak: " << e.what() << "\n";
       return 2;
     }
@@ -88,7 +119,15 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
   // leaves none behind.
   try {
     if (options.frames) capture.Add(MakeFramesWriter(*options.frames));
-    if (options.record) capture.Add(MakeGifRecorder(*options.record, options.recordFrom));
+    if (options.record && options.video) {
+      // In the window the encoder must never hold up the picture; on virtual time it may.
+      const VideoSettings video{*options.video, options.videoWidth, options.videoHeight,
+                                options.videoRate, options.scaling};
+      capture.Add(MakeVideoRecorder(*options.record, video, options.recordFrom,
+                                    options.headless ? WhenBehind::kWait : WhenBehind::kRepeat));
+    } else if (options.record) {
+      capture.Add(MakeGifRecorder(*options.record, options.recordFrom));
+    }
   } catch (const CaptureError& e) {
     std::cerr << "tolmerak: error: " << e.what() << "\n";
     return 2;
@@ -96,7 +135,12 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
 
   // The window is a console of its own; without one, someone must be at the terminal.
   const bool attended = !options.headless || ConsoleIsTerminal();
+  NoteUnixText(driveC, LogLine);
   Console console{PrintConsole, LogLine, attended};
+  if (window)
+    console.prompt = [window](std::string_view what, std::string_view detail) {
+      window->SayWhatStopped(what, detail);
+    };
   // In the terminal, the stop's text is text on the terminal's own screen, after the picture.
   if (terminal)
     console.print = [terminal](std::string_view text) {

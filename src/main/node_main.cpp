@@ -41,6 +41,11 @@ int Main(int argc, char** argv) {
     std::cerr << "tolmerak: error: " << problem << "\n";
     return 2;
   }
+  // Videos need FFmpeg's libraries, which only the native program has.
+  if (const std::string problem = RecordTargetProblem(options, false); !problem.empty()) {
+    std::cerr << "tolmerak: error: " << problem << "\n";
+    return 2;
+  }
   Capture capture;
   try {
     if (options.record) capture.Add(MakeGifRecorder(*options.record, options.recordFrom));

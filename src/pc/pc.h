@@ -33,6 +33,9 @@ struct Console {
   // One line from the host about an error stop, naming what it tried (standard error).
   std::function<void(std::string_view)> log;
   bool attended = false;
+  // Called as the prompt after a stop starts to wait for a key: what stopped the program (the
+  // runtime's message, or "*Break*", code page 865) and the host's line about it (may be empty).
+  std::function<void(std::string_view what, std::string_view detail)> prompt = {};
 };
 
 class Pc {
@@ -76,7 +79,7 @@ class Pc {
   Nanos NextRetrace(Nanos now) const;
   Nanos RetraceStart(Nanos now) const;
   void ShowStopText(ConsoleScreen& screen, std::string_view text);
-  void AskForStopKey(ConsoleScreen& screen);
+  void AskForStopKey(ConsoleScreen& screen, std::string_view what, std::string_view detail);
   void StopWait(Nanos until);
 
   Host& host_;

@@ -16,13 +16,13 @@ int Pc::Run(const std::function<void()>& program) {
     keyboard_.Flush();
     ConsoleScreen screen(vga.Width(), vga.Height());
     ShowStopText(screen, kBreakText);
-    AskForStopKey(screen);
+    AskForStopKey(screen, kBreakText, {});
     return 0;
   } catch (const ErrorStop& stop) {
     ConsoleScreen screen(vga.Width(), vga.Height());
     ShowStopText(screen, ErrorStopText(stop));
     if (!stop.hostDetail.empty() && console_.log) console_.log(stop.hostDetail);
-    AskForStopKey(screen);
+    AskForStopKey(screen, stop.message, stop.hostDetail);
     return 1;
   }
   return 0;
@@ -38,12 +38,13 @@ void Pc::ShowStopText(ConsoleScreen& screen, std::string_view text) {
   if (!endAsked_) PresentIfChanged(true);
 }
 
-void Pc::AskForStopKey(ConsoleScreen& screen) {
+void Pc::AskForStopKey(ConsoleScreen& screen, std::string_view what, std::string_view detail) {
   if (!console_.attended || endAsked_) return;
   ShowStopText(screen, kHitAnyKeyText);
   StopWait(host_.Now() + std::chrono::milliseconds(500));
   keyboard_.Flush();
   if (endAsked_) return;
+  if (console_.prompt) console_.prompt(what, detail);
   host_.WaitForAnyKey();
   if (console_.print) console_.print("\r\n");
 }

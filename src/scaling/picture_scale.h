@@ -48,7 +48,10 @@ std::vector<SharpTap> SharpTaps(int inSize, int outSize);
 void ScaleNearest(std::span<const uint32_t> in, int inWidth, int inHeight, int inPitch,
                   std::span<uint32_t> out, int outPitch, ScreenRect to);
 
-// Sharp scaling, with the tables and rows it needs kept from one picture to the next.
+// Sharp scaling, with the tables and rows it needs kept from one picture to the next. It does
+// only the work the size asks for: along an axis whose factor is a whole number it copies
+// pixels, and it blends only the rows where a block's edge falls inside a window pixel (and,
+// across, every column where the factor isn't whole).
 class SharpScaler {
  public:
   // As ScaleNearest. Each of the four bytes of a pixel is blended on its own.
@@ -56,18 +59,17 @@ class SharpScaler {
              std::span<uint32_t> out, int outPitch, ScreenRect to);
 
  private:
-  // Input row `row` scaled across, kept in one of two lines.
-  const uint32_t* Line(std::span<const uint32_t> in, int inPitch, int row);
-  void BlendBytes(const uint32_t* a, const uint32_t* b, const uint16_t* weights,
-                  uint32_t* out) const;
-  void BlendRows(const uint32_t* a, const uint32_t* b, uint16_t weight, uint32_t* out) const;
+  // Input row `source` scaled across into `line`.
+  void ScaleAcross(const uint32_t* source, uint32_t* line);
 
   int inWidth_ = 0, inHeight_ = 0, outWidth_ = 0, outHeight_ = 0;
   std::vector<SharpTap> columns_, rows_;
   std::vector<uint16_t> columnWeights_;  // a weight for every byte of a line
   std::vector<uint32_t> left_, right_;   // the two input pixels of every column
+  // Across is a whole number of output columns to every input column (0 where it isn't).
+  int wholeAcross_ = 0;
   std::vector<uint32_t> lines_[2];
-  int lineRow_[2] = {-1, -1};
+  std::vector<uint32_t> blended_;  // two input rows blended, before they are scaled across
 };
 
 }  // namespace tolmerak

@@ -21,11 +21,11 @@ ScreenRect PictureRect(int width, int height) {
 }
 
 WindowSize DefaultWindowSize(WindowSize usable, WindowSize frame) {
-  int times = 1;
-  while (kMinimumWindow.w * (times + 1) + frame.w <= usable.w &&
-         kMinimumWindow.h * (times + 1) + frame.h <= usable.h)
+  int times = kMinimumWindow.w / kOpeningStep.w;
+  while (kOpeningStep.w * (times + 1) + frame.w <= usable.w &&
+         kOpeningStep.h * (times + 1) + frame.h <= usable.h)
     ++times;
-  return {kMinimumWindow.w * times, kMinimumWindow.h * times};
+  return {kOpeningStep.w * times, kOpeningStep.h * times};
 }
 
 }  // namespace tolmerak

@@ -22,9 +22,14 @@ inline constexpr WindowSize kMinimumWindow{640, 480};
 // The picture's rectangle in an output of `width` × `height` pixels. Empty when the output is.
 ScreenRect PictureRect(int width, int height);
 
-// The size the window opens at: the largest whole multiple of 640 × 480 that fits into `usable`
+// The step the opening size grows by: a quarter of the 640 × 480 screen, so that every size is
+// a whole number of window pixels to each 320 × 200 pixel across and every 640 × 480 pixel is a
+// block of equal size or, at odd multiples, sharp scaling's one blended row and column in three.
+inline constexpr WindowSize kOpeningStep{320, 240};
+
+// The size the window opens at: the largest whole multiple of 320 × 240 that fits into `usable`
 // (the desktop's area for windows) together with the window's `frame` (its borders and title
-// bar, both sides added up), and 640 × 480 where not even that fits.
+// bar, both sides added up), and never below kMinimumWindow.
 WindowSize DefaultWindowSize(WindowSize usable, WindowSize frame);
 
 }  // namespace tolmerak

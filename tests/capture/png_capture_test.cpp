@@ -86,21 +86,41 @@ TEST(SaveScreenshot, TakesTheNumberAfterTheHighestAndNeverOverwrites) {
   TempFolder folder;
   const std::filesystem::path shots = folder / "shots";  // created on demand
   const TestPicture picture = Painted(VideoMode::k13h);
-  EXPECT_EQ(SaveScreenshot(picture.View(), shots), shots / "tolmerak-0001.png");
-  EXPECT_EQ(SaveScreenshot(picture.View(), shots), shots / "tolmerak-0002.png");
-  ExpectPngShows(shots / "tolmerak-0002.png", picture);
+  const RgbImage scaled{2, 1, {1, 2, 3, 4, 5, 6}};
+  EXPECT_EQ(SaveScreenshot(picture.View(), shots), shots / "tolmerak-0001-320x200.png");
+  EXPECT_EQ(SaveScreenshot(scaled, shots), shots / "tolmerak-0002.png");
+  EXPECT_EQ(SaveScreenshot(picture.View(), shots), shots / "tolmerak-0003-320x200.png");
+  ExpectPngShows(shots / "tolmerak-0003-320x200.png", picture);
 
   std::ofstream(shots / "tolmerak-0007.png") << "keep";
+  std::ofstream(shots / "tolmerak-0009x.png") << "not a screenshot";
   std::ofstream(shots / "tolmerak-12x.png") << "not a screenshot";
   std::ofstream(shots / "other-0100.png") << "not a screenshot";
-  EXPECT_EQ(SaveScreenshot(picture.View(), shots), shots / "tolmerak-0008.png");
+  EXPECT_EQ(SaveScreenshot(scaled, shots), shots / "tolmerak-0008.png");
   EXPECT_EQ(ReadText(shots / "tolmerak-0007.png"), "keep");
 
   // A number no next one can follow is not the program's: the count goes on from its own.
   std::ofstream(shots / "tolmerak-9223372036854775807.png") << "keep";
   std::ofstream(shots / "tolmerak-99999999999999999999.png") << "keep";
-  EXPECT_EQ(SaveScreenshot(picture.View(), shots), shots / "tolmerak-0009.png");
+  EXPECT_EQ(SaveScreenshot(picture.View(), shots), shots / "tolmerak-0009-320x200.png");
   EXPECT_EQ(ReadText(shots / "tolmerak-9223372036854775807.png"), "keep");
+}
+
+TEST(SaveScreenshot, AnRgbPictureIsWrittenPixelForPixel) {
+  TempFolder folder;
+  RgbImage image{7, 3, {}};
+  for (int i = 0; i < image.width * image.height * 3; ++i)
+    image.rgb.push_back(static_cast<uint8_t>(i * 37 + 11));
+  const std::filesystem::path file = SaveScreenshot(image, folder.path());
+  png_image read{};
+  read.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&read, file.c_str())) << file;
+  EXPECT_EQ(read.width, 7u);
+  EXPECT_EQ(read.height, 3u);
+  read.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(read));
+  ASSERT_TRUE(png_image_finish_read(&read, nullptr, pixels.data(), 0, nullptr));
+  EXPECT_EQ(pixels, image.rgb);
 }
 
 TEST(SaveScreenshot, FolderThatCannotBeMadeIsNamed) {

@@ -195,5 +195,55 @@ TEST(SharpScale, WindowPixelsAreBlendsOfTheInputPixelsTheyCover) {
   }
 }
 
+// Sharp scaling written out plainly: every column blended across from its tap, then every row
+// blended down from its tap, each byte on its own and rounded down.
+uint32_t BlendBytes(uint32_t a, uint32_t b, uint32_t weight) {
+  uint32_t mixed = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
+    mixed |= ((x * (256 - weight) + y * weight) >> 8) << shift;
+  }
+  return mixed;
+}
+
+TEST(SharpScale, EveryWindowPixelIsTheBlendItsTapsSay) {
+  // Whole numbers across and down (2 to 8 times), one of them, neither, and shrinking: each way
+  // through the scaler. One scaler for all, as the window keeps it across sizes.
+  const ScreenRect rects[] = {{0, 0, 1280, 960},  {0, 0, 960, 720},   {3, 2, 1440, 1080},
+                              {0, 0, 1280, 800},  {1, 0, 640, 480},   {0, 5, 1000, 750},
+                              {0, 0, 300, 190},   {0, 0, 2560, 1920}, {7, 0, 641, 481},
+                              {0, 0, 1600, 1200}, {0, 0, 1920, 1440}, {0, 0, 2240, 1680}};
+  const WindowSize pictures[] = {{320, 200}, {640, 480}, {640, 400}};
+  SharpScaler scaler;
+  for (const WindowSize& picture : pictures) {
+    const int inWidth = picture.w, inHeight = picture.h;
+    std::vector<uint32_t> in(static_cast<size_t>(inWidth) * inHeight);
+    for (int y = 0; y < inHeight; ++y)
+      for (int x = 0; x < inWidth; ++x) in[static_cast<size_t>(y) * inWidth + x] = Pattern(x, y);
+    for (const ScreenRect& to : rects) {
+      SCOPED_TRACE(testing::Message()
+                   << inWidth << " x " << inHeight << " -> " << to.w << " x " << to.h);
+      const int pitch = to.x + to.w + 2;
+      std::vector<uint32_t> out(static_cast<size_t>(pitch) * (to.y + to.h));
+      scaler.Scale(in, inWidth, inHeight, inWidth, out, pitch, to);
+      const std::vector<SharpTap> columns = SharpTaps(inWidth, to.w),
+                                  rows = SharpTaps(inHeight, to.h);
+      const auto across = [&](int row, int x) {
+        const SharpTap& tap = columns[static_cast<size_t>(x)];
+        return BlendBytes(Pattern(tap.first, row), Pattern(tap.second, row), tap.weight);
+      };
+      for (int y = 0; y < to.h; ++y) {
+        const SharpTap& tap = rows[static_cast<size_t>(y)];
+        for (int x = 0; x < to.w; ++x) {
+          const uint32_t expected =
+              BlendBytes(across(tap.first, x), across(tap.second, x), tap.weight);
+          ASSERT_EQ(out[static_cast<size_t>(to.y + y) * pitch + to.x + x], expected)
+              << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolmerak

@@ -27,6 +27,7 @@ constexpr KeyAction kNothing{};
 constexpr KeyAction kBreak = Host(KeyAction::Kind::kBreak);
 constexpr KeyAction kFullscreen = Host(KeyAction::Kind::kToggleFullscreen);
 constexpr KeyAction kScreenshot = Host(KeyAction::Kind::kScreenshot);
+constexpr KeyAction kExactScreenshot = Host(KeyAction::Kind::kExactScreenshot);
 
 struct KeyCase {
   const char* what;
@@ -81,7 +82,9 @@ TEST(KeyMap, KeyDownTranslation) {
       {"held F11 toggles once", Press(SDL_SCANCODE_F11), true, kNothing},
       {"held Alt+Enter toggles once", Press(SDL_SCANCODE_RETURN, KMOD_LALT), true, kNothing},
       {"F12", Press(SDL_SCANCODE_F12), false, kScreenshot},
-      {"Shift+F12", Press(SDL_SCANCODE_F12, KMOD_LSHIFT), false, kScreenshot},
+      {"Shift+F12", Press(SDL_SCANCODE_F12, KMOD_LSHIFT), false, kExactScreenshot},
+      {"right Shift+F12", Press(SDL_SCANCODE_F12, KMOD_RSHIFT), false, kExactScreenshot},
+      {"held Shift+F12 saves once", Press(SDL_SCANCODE_F12, KMOD_LSHIFT), true, kNothing},
       {"held F12 saves once", Press(SDL_SCANCODE_F12), true, kNothing},
       {"held Enter repeats", Press(SDL_SCANCODE_RETURN), true, PcKey(13, 0x1C)},
       {"held Down repeats", Press(SDL_SCANCODE_DOWN), true, PcKey(0, 0x50)},

@@ -53,12 +53,18 @@ TEST(WindowLayout, OpensAtTheLargestWholeMultipleThatFits) {
   };
   const Case cases[] = {
       {{1920, 1080}, {0, 0}, {1280, 960}},     // full HD, no window manager
+      {{1920, 1080}, {16, 48}, {1280, 960}},   // 1600 x 1200 is too tall
       {{1920, 1040}, {16, 48}, {1280, 960}},   // a panel and a frame still leave room
-      {{1920, 1000}, {16, 48}, {640, 480}},    // not for the frame as well
-      {{2560, 1400}, {16, 48}, {1280, 960}},   // 1920 x 1440 is too tall
+      {{1920, 1000}, {16, 48}, {960, 720}},    // not for the frame as well
+      {{1366, 768}, {16, 48}, {960, 720}},     // a laptop: 720 rows and a title bar
+      {{1366, 740}, {16, 48}, {640, 480}},     // the same with a panel
+      {{1280, 720}, {0, 0}, {960, 720}},       // 720 rows with nothing around them
+      {{1280, 720}, {16, 48}, {640, 480}},     // a frame needs rows of its own
+      {{2560, 1400}, {16, 48}, {1600, 1200}},  // 1920 x 1440 is too tall
+      {{3840, 2160}, {16, 48}, {2560, 1920}},  // 4K: 2880 x 2160 leaves no room for a frame
       {{3840, 2120}, {16, 48}, {2560, 1920}},  // 4K with a panel
-      {{1280, 1024}, {16, 48}, {640, 480}},
-      {{1280, 960}, {0, 0}, {1280, 960}},  // exactly
+      {{1280, 1024}, {16, 48}, {960, 720}},    // 1280 columns and a border are too wide
+      {{1280, 960}, {0, 0}, {1280, 960}},      // exactly
       {{800, 600}, {16, 48}, {640, 480}},
       {{320, 240}, {16, 48}, {640, 480}},  // never below the picture's own size
   };

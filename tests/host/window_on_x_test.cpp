@@ -2,7 +2,9 @@
 // and shown again, and the program ending quietly however the window goes away.
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -14,6 +16,7 @@
 #include "pc/vga/console_font.h"
 #include "run_process.h"
 #include "scaling/picture_scale.h"
+#include "scaling/window_layout.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 #include "x_display.h"
@@ -264,15 +267,25 @@ TEST_F(WindowOnX, AnUnknownRendererIsRefusedBeforeAnyWindowIsMade) {
   }
 }
 
+// How a program is started: `env` entries ("NAME=value") added to or replacing the test's own;
+// `newSession`, in a session of its own (setsid), as from a desktop menu.
+struct Start {
+  std::vector<std::string> env;
+  bool newSession = false;
+};
+
 // The program in a window on `display`, standard input and output not a terminal (standard
 // output closed, as `>&-` leaves it, with `closedOutput`).
 class WindowRun {
  public:
   WindowRun(const std::string& display, std::vector<std::string> args,
             const std::filesystem::path& outDir, bool closedOutput = false)
+      : WindowRun(display, std::move(args), outDir, Start{}, closedOutput) {}
+  WindowRun(const std::string& display, std::vector<std::string> args,
+            const std::filesystem::path& outDir, const Start& start, bool closedOutput = false)
       : out_(closedOutput ? std::filesystem::path() : outDir / "stdout"), err_(outDir / "stderr") {
     args.insert(args.begin(), TOLMERAK_BINARY);
-    pid_ = Spawn(display, args, out_, err_);
+    pid_ = Spawn(display, args, out_, err_, start);
   }
   ~WindowRun() {
     if (pid_ > 0) {
@@ -312,18 +325,26 @@ class WindowRun {
            waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == 0;
   }
+  pid_t Pid() const { return pid_; }
   std::string Out() const { return Slurp(out_); }
   std::string Err() const { return Slurp(err_); }
 
  private:
   static pid_t Spawn(const std::string& display, std::vector<std::string>& args,
-                     const std::filesystem::path& out, const std::filesystem::path& err) {
+                     const std::filesystem::path& out, const std::filesystem::path& err,
+                     const Start& start = {}) {
     std::vector<std::string> env = {"DISPLAY=" + display,
                                     std::string("ASAN_OPTIONS=") + kNoLeakCheck};
+    env.insert(env.end(), start.env.begin(), start.env.end());
+    const auto replaced = [&](std::string_view entry) {
+      for (const std::string& own : env)
+        if (entry.substr(0, entry.find('=') + 1) == own.substr(0, own.find('=') + 1)) return true;
+      return false;
+    };
     for (char** e = environ; *e; ++e) {
       const std::string_view entry(*e);
-      if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
-          !entry.starts_with("SDL_VIDEODRIVER=") && !entry.starts_with("ASAN_OPTIONS="))
+      if (!replaced(entry) && !entry.starts_with("WAYLAND_DISPLAY=") &&
+          !entry.starts_with("SDL_VIDEODRIVER="))
         env.emplace_back(entry);
     }
     std::vector<char*> argv, envp;
@@ -341,8 +362,12 @@ class WindowRun {
                                        0600);
     }
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (start.newSession) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
@@ -491,6 +516,216 @@ TEST_F(ProgramOnX, F12MakesTheLastFolderOfTheCaptureDir) {
                         [&] { return std::filesystem::exists(shots / "tolmerak-0001.png"); }));
   ASSERT_TRUE(Xdotool({"windowclose", "%W"}, window));
   EXPECT_EQ(run.Wait(), 0);
+}
+
+TEST(WindowOpening, TheLargestMultipleOf320x240ThatFitsWithAFrame) {
+  struct Case {
+    const char* screen;
+    int width, height;
+  };
+  // 1280 x 720: 720 rows leave none for a title bar, so 960 x 720 does not fit.
+  const Case cases[] = {{"1366x768", 960, 720},
+                        {"1280x720", 640, 480},
+                        {"1920x1080", 1280, 960},
+                        {"3840x2160", 2560, 1920}};
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    XServer server(c.screen);
+    if (!server.Ok()) GTEST_SKIP() << "no Xvfb to run an X server";
+    ScopedEnv display("DISPLAY", server.Name().c_str());
+    XClient client(server.Name());
+    WindowHost host(WindowOptions{});
+    const Window window = client.FindWindow();
+    ASSERT_NE(window, 0u);
+    XWindowAttributes attributes{};
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    do {
+      host.WaitUntil(host.Now() + 20ms);
+      attributes = client.Attributes(window);
+    } while (attributes.width != c.width && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(attributes.width, c.width);
+    EXPECT_EQ(attributes.height, c.height);
+    // Where it goes is the window manager's to choose: no position asked for.
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(client.get(), window, &hints, &supplied));
+    EXPECT_EQ(hints.flags & (USPosition | PPosition), 0);
+  }
+}
+
+TEST_F(ProgramOnX, StartedFromAMenuAnErrorBeforeTheWindowIsShownInAMessageBox) {
+  const std::string missing = (temp_ / "no-such-drive").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string title;
+  };
+  const Case cases[] = {
+      {{"--drive-c", missing}, "tolmerak: error: --drive-c: " + missing + ": no such folder"},
+      {{"--scaling", "blurry"},
+       "tolmerak: error: --scaling: expected sharp or nearest, got 'blurry'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    WindowRun run(server_.Name(), c.args, temp_.path(), Start{{}, true});
+    const Window box = client_->FindNamed("tolmerak: error");
+    ASSERT_NE(box, 0u) << "no message box; standard error: " << run.Err();
+    EXPECT_EQ(client_->StringProperty(box, "_NET_WM_NAME"), c.title);
+    EXPECT_TRUE(run.Running()) << "ended before the box was closed";
+    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", "%W", "key", "Return"}, box));
+    EXPECT_EQ(run.Wait(), 2);
+    EXPECT_NE(run.Err().find(c.title.substr(std::string("tolmerak: ").size())), std::string::npos)
+        << run.Err();
+  }
+
+  // A headless run is for scripts: standard error alone.
+  WindowRun headless(server_.Name(), {"--headless", "--drive-c", missing}, temp_.path(),
+                     Start{{}, true});
+  EXPECT_EQ(headless.Wait(), 2);
+  for (const auto& [window, name] : client_->TopLevel())
+    EXPECT_FALSE(name.starts_with("tolmerak")) << name;
+}
+
+// The window's title (_NET_WM_NAME) once it is `expected`, within ten seconds; else the last.
+std::string TitleBecomes(const XClient& client, Window window, const std::string& expected) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  std::string title;
+  do {
+    title = client.StringProperty(window, "_NET_WM_NAME");
+    if (title == expected) break;
+    std::this_thread::sleep_for(20ms);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return title;
+}
+
+TEST_F(ProgramOnX, AtAStopsPromptTheTitleSaysWhatItWaitsFor) {
+  {
+    WindowRun run(server_.Name(), {}, temp_.path());
+    const Window window = client_->FindWindow();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(client_->StringProperty(window, "_NET_WM_NAME"), "tolmerak");
+    const std::string waiting = "tolmerak \u2014 *Break* \u2014 press a key to close";
+    EXPECT_TRUE(TypeUntil("ctrl+c", window, [&] {
+      return client_->StringProperty(window, "_NET_WM_NAME") == waiting;
+    })) << client_->StringProperty(window, "_NET_WM_NAME");
+    ASSERT_TRUE(TypeUntil("space", window, [&] { return !run.Running(); }));
+    EXPECT_EQ(run.Wait(), 0);
+  }
+  temp_.Write("drive/CONFIG.SYS", "FILES=30\r\n");
+  WindowRun run(server_.Name(), {"--drive-c", (temp_ / "drive").string()}, temp_.path());
+  const Window window = client_->FindWindow();
+  ASSERT_NE(window, 0u);
+  const std::string expected = "tolmerak \u2014 File not found \u2014 drive C: could not open " +
+                               (temp_ / "drive" / "autoexec.bat").string() +
+                               " \u2014 press a key to close";
+  EXPECT_EQ(TitleBecomes(*client_, window, expected), expected);
+  ASSERT_TRUE(TypeUntil("space", window, [&] { return !run.Running(); }));
+  EXPECT_EQ(run.Wait(), 1);
+}
+
+// The PNG `file` as 8-bit RGB, with its size; nothing if it can't be read.
+std::optional<std::pair<WindowSize, std::vector<uint8_t>>> ReadRgb(
+    const std::filesystem::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return std::nullopt;
+  return std::pair{WindowSize{static_cast<int>(image.width), static_cast<int>(image.height)},
+                   std::move(pixels)};
+}
+
+TEST_F(ProgramOnX, F12AsTheWindowShowsItShiftF12ExactIntoThePicturesFolder) {
+  const std::filesystem::path home = temp_ / "home";
+  std::filesystem::create_directories(home);
+  WindowRun run(server_.Name(), {"--start-time", "12:00:00"}, temp_.path(),
+                Start{{"HOME=" + home.string(), "XDG_CONFIG_HOME=", "XDG_PICTURES_DIR="}});
+  const Window window = client_->FindWindow();
+  ASSERT_NE(window, 0u);
+  const std::filesystem::path shots = home / "Pictures" / "tolmerak";
+
+  // The title says where each went once it is written whole.
+  const auto saved = [&](const std::string& name) {
+    return client_->StringProperty(window, "_NET_WM_NAME") ==
+           "tolmerak \u2014 saved " + (shots / name).string();
+  };
+  ASSERT_TRUE(TypeUntil("F12", window, [&] { return saved("tolmerak-0001.png"); }))
+      << client_->StringProperty(window, "_NET_WM_NAME");
+  const auto scaled = ReadRgb(shots / "tolmerak-0001.png");
+  ASSERT_TRUE(scaled);
+  EXPECT_EQ(scaled->first, (WindowSize{1280, 960}));
+
+  // The title screen, 320 x 200, a second or so into the run.
+  ASSERT_TRUE(TypeUntil("shift+F12", window, [&] { return saved("tolmerak-0002-320x200.png"); }))
+      << client_->StringProperty(window, "_NET_WM_NAME");
+  const auto exact = testing::ReadPng(shots / "tolmerak-0002-320x200.png");
+  ASSERT_TRUE(exact);
+  EXPECT_EQ(exact->width, 320);
+  EXPECT_EQ(exact->height, 200);
+  EXPECT_EQ(exact->colourType, PNG_COLOR_TYPE_PALETTE);
+  // The title goes back once its moment is over.
+  EXPECT_EQ(TitleBecomes(*client_, window, "tolmerak"), "tolmerak");
+  ASSERT_TRUE(Xdotool({"windowclose", "%W"}, window));
+  EXPECT_EQ(run.Wait(), 0);
+}
+
+TEST_F(ProgramOnX, TheWindowHasTheProgramsIcon) {
+  WindowRun run(server_.Name(), {}, temp_.path());
+  const Window window = client_->FindWindow();
+  ASSERT_NE(window, 0u);
+  const std::vector<unsigned long> icon = client_->Property(window, "_NET_WM_ICON");
+  ASSERT_EQ(icon.size(), 2u + 64 * 64);
+  EXPECT_EQ(icon[0], 64u);
+  EXPECT_EQ(icon[1], 64u);
+  // Opaque, and red where "ILD!" burns: ARGB in the low 32 bits of each (Xlib's longs).
+  EXPECT_TRUE(std::all_of(icon.begin() + 2, icon.end(), [](unsigned long value) {
+    return (static_cast<uint32_t>(value) >> 24) == 0xFF;
+  }));
+  EXPECT_TRUE(std::any_of(icon.begin() + 2, icon.end(), [](unsigned long value) {
+    const auto argb = static_cast<uint32_t>(value);
+    return (argb >> 16 & 0xFF) > 0xC0 && (argb >> 8 & 0xFF) < 0x40;
+  }));
+  ASSERT_TRUE(Xdotool({"windowclose", "%W"}, window));
+  EXPECT_EQ(run.Wait(), 0);
+}
+
+// The names of the threads of process `pid`.
+std::vector<std::string> Threads(pid_t pid) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::string name = Slurp(task.path() / "comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(ProgramOnX, WithTheProgramsOwnScalerNoDriverThreadIsLeft) {
+  struct Case {
+    std::vector<std::string> args;
+    bool llvmpipe;
+  };
+  // Without a graphics card the program's own scaler is chosen without asking OpenGL; OpenGL
+  // asked for brings its rasteriser's threads, which shows what is looked for.
+  const Case cases[] = {{{}, false}, {{"--renderer", "opengl"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "default" : c.args.back());
+    WindowRun run(server_.Name(), c.args, temp_.path());
+    const Window window = client_->FindWindow();
+    // The renderer is chosen before the window is shown.
+    ASSERT_NE(window, 0u);
+    const std::vector<std::string> threads = Threads(run.Pid());
+    ASSERT_FALSE(threads.empty());
+    const bool llvmpipe = std::any_of(threads.begin(), threads.end(), [](const std::string& name) {
+      return name.find("llvmpipe") != std::string::npos;
+    });
+    EXPECT_EQ(llvmpipe, c.llvmpipe);
+    ASSERT_TRUE(Xdotool({"windowclose", "%W"}, window));
+    EXPECT_EQ(run.Wait(), 0);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A virtual X server of its own for a test (Xvfb, 1920 × 1080 at 24 bits), and what a client of
-// it sees of the program's window: where it is, how large, and its pixels.
+// A virtual X server of its own for a test (Xvfb, 1920 × 1080 at 24 bits unless told), and what a
+// client of it sees of the program's window: where it is, how large, its pixels and properties.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,8 +25,9 @@ namespace tolmerak::testing {
 
 class XServer {
  public:
-  // Starts the server and waits until it takes clients; Ok() tells whether it did.
-  XServer() {
+  // Starts the server with a screen of `size` ("WxH") and waits until it takes clients; Ok()
+  // tells whether it did.
+  explicit XServer(const std::string& size = "1920x1080") {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return;
     constexpr int kReadyFd = 9;  // where the server writes its display number
@@ -38,7 +39,7 @@ class XServer {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // -noreset: the server stays as it is when its last client leaves.
     std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(kReadyFd),
-                                     "-screen",   "0",          "1920x1080x24",
+                                     "-screen",   "0",          size + "x24",
                                      "-nolisten", "tcp",        "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -105,6 +106,68 @@ class XClient {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return 0;
+  }
+
+  // The first top-level window whose name (WM_NAME) starts with `prefix`, within ten seconds.
+  Window FindNamed(const std::string& prefix) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (const auto& [window, name] : TopLevel())
+        if (name.starts_with(prefix)) return window;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+  }
+
+  // The named top-level windows, with their names (UTF-8).
+  std::vector<std::pair<Window, std::string>> TopLevel() const {
+    std::vector<std::pair<Window, std::string>> found;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+      return found;
+    for (unsigned i = 0; i < count; ++i) {
+      // _NET_WM_NAME where there is one: a WM_NAME in another encoding than Latin-1 (SDL's
+      // message box) is no name to XFetchName.
+      if (std::string name = StringProperty(children[i], "_NET_WM_NAME"); !name.empty()) {
+        found.emplace_back(children[i], name);
+        continue;
+      }
+      char* name = nullptr;
+      if (XFetchName(display_, children[i], &name) && name) {
+        found.emplace_back(children[i], name);
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  // A property of `window` as 8-bit bytes (a string), or as 32-bit values (longs); empty if
+  // there is none.
+  std::string StringProperty(Window window, const char* name) const {
+    std::string text;
+    for (const unsigned long byte : Property(window, name, 8))
+      text.push_back(static_cast<char>(byte));
+    return text;
+  }
+  std::vector<unsigned long> Property(Window window, const char* name, int format = 32) const {
+    std::vector<unsigned long> values;
+    Atom type;
+    int actualFormat = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1 << 20, False,
+                           AnyPropertyType, &type, &actualFormat, &count, &after,
+                           &data) != Success ||
+        !data)
+      return values;
+    if (actualFormat == format) {
+      for (unsigned long i = 0; i < count; ++i)
+        values.push_back(format == 8 ? data[i] : reinterpret_cast<unsigned long*>(data)[i]);
+    }
+    XFree(data);
+    return values;
   }
 
   XWindowAttributes Attributes(Window window) const {

@@ -25,8 +25,11 @@ KeyAction TranslateKeyDown(const SDL_Keysym& keysym, bool repeat) {
   // The window's own keys.
   if (scancode == SDL_SCANCODE_F11 || (alt && enter))
     return {repeat ? KeyAction::Kind::kNone : KeyAction::Kind::kToggleFullscreen};
-  if (scancode == SDL_SCANCODE_F12)
-    return {repeat ? KeyAction::Kind::kNone : KeyAction::Kind::kScreenshot};
+  if (scancode == SDL_SCANCODE_F12) {
+    if (repeat) return {KeyAction::Kind::kNone};
+    return {keysym.mod & KMOD_SHIFT ? KeyAction::Kind::kExactScreenshot
+                                    : KeyAction::Kind::kScreenshot};
+  }
 
   if (ctrl && (keysym.sym == SDLK_c || scancode == SDL_SCANCODE_PAUSE || keysym.sym == SDLK_PAUSE))
     return {repeat ? KeyAction::Kind::kNone : KeyAction::Kind::kBreak};

@@ -1,7 +1,7 @@
 #pragma once
 // What a key pressed in the window means: a key for the PC's keyboard buffer, the break, or one
-// of the window's own keys (Alt+Enter and F11 for full screen, F12 for a screenshot), which the
-// PC never sees.
+// of the window's own keys (Alt+Enter and F11 for full screen, F12 for a screenshot as the window
+// shows it, Shift+F12 for the picture exactly as the PC holds it), which the PC never sees.
 //
 // Printable characters arrive separately as text (see cp865.h), so that the keyboard layout and
 // dead keys work; a key press gives only what text can't carry: Enter, Esc, Backspace, Tab,
@@ -16,7 +16,14 @@
 namespace tolmerak {
 
 struct KeyAction {
-  enum class Kind : uint8_t { kNone, kKey, kBreak, kToggleFullscreen, kScreenshot };
+  enum class Kind : uint8_t {
+    kNone,
+    kKey,
+    kBreak,
+    kToggleFullscreen,
+    kScreenshot,
+    kExactScreenshot
+  };
   Kind kind = Kind::kNone;
   Key key{};
   friend bool operator==(const KeyAction&, const KeyAction&) = default;

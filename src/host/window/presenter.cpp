@@ -207,16 +207,15 @@ RendererHandle MakeRenderer(SDL_Window& window, int index, Uint32 flags) {
 
 }  // namespace
 
+std::unique_ptr<Presenter> MakeAcceleratedPresenter(SDL_Window& window, Scaling scaling) {
+  RendererHandle renderer(SDL_CreateRenderer(&window, -1, SDL_RENDERER_ACCELERATED));
+  if (!renderer || RendersInSoftware(*renderer)) return nullptr;
+  return std::make_unique<RendererPresenter>(std::move(renderer), scaling);
+}
+
 std::unique_ptr<Presenter> MakePresenter(SDL_Window& window, const std::string& name,
                                          Scaling scaling) {
-  if (name.empty()) {
-    // SDL's first accelerated renderer, unless it draws on the CPU after all.
-    RendererHandle renderer(SDL_CreateRenderer(&window, -1, SDL_RENDERER_ACCELERATED));
-    if (renderer && !RendersInSoftware(*renderer))
-      return std::make_unique<RendererPresenter>(std::move(renderer), scaling);
-    renderer.reset();
-  }
-  if (name.empty() || name == "software") {
+  if (name == "software") {
     if (auto own = OwnScaler(window, scaling)) return own;
     // A display without frame buffers of its own (Wayland): SDL's renderer will do.
     return std::make_unique<RendererPresenter>(MakeRenderer(window, -1, 0), scaling);

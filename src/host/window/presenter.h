@@ -43,10 +43,12 @@ class Presenter {
 
 // The presenter for an SDL renderer name: "software" scales into the window's frame buffer (or,
 // on a display without frame buffers for windows, uses SDL's first renderer); any other name is
-// that SDL renderer. Empty is SDL's first accelerated renderer, unless it turns out to draw on
-// the CPU: then as "software". Throws NoDisplay when there is no such renderer or it can't be
-// made.
+// that SDL renderer. Throws NoDisplay when there is no such renderer or it can't be made.
 std::unique_ptr<Presenter> MakePresenter(SDL_Window& window, const std::string& name,
                                          Scaling scaling);
+
+// SDL's first accelerated renderer, or null if there is none or it turns out to draw on the CPU.
+// Its driver stays loaded after a null: only ending SDL's video unloads it.
+std::unique_ptr<Presenter> MakeAcceleratedPresenter(SDL_Window& window, Scaling scaling);
 
 }  // namespace tolmerak

@@ -14,10 +14,14 @@
 #include "host/process/signal_watch.h"
 #include "host/process/terminal_keys.h"
 #include "host/window/display_probe.h"
+#include "host/window/gpu_clues.h"
 #include "host/window/key_map.h"
 #include "host/window/presenter.h"
 #include "host/window/renderer_choice.h"
 #include "host/window/sdl_handles.h"
+#include "host/window/window_icon.h"
+#include "host/window/window_placement.h"
+#include "host/window/window_title.h"
 #include "host/window/x11_errors.h"
 #include "pc/cp865.h"
 #include "scaling/window_layout.h"
@@ -51,6 +55,14 @@ constexpr auto kPumpInterval = 1ms;
 // waits are plain sleeps, so that a hidden window costs next to nothing. Being shown again is
 // noticed this soon.
 constexpr auto kHiddenPumpInterval = 20ms;
+
+// The pointer hides over the window after this long without moving.
+constexpr auto kPointerRest = 1s;
+// The title says where a screenshot went for this long.
+constexpr auto kSavedTitleTime = 4s;
+constexpr const char* kTitle = "tolmerak";
+// Between the parts of the title.
+constexpr const char* kTitleDash = " \u2014 ";
 
 // Before the first picture the PC is in text mode: 80 × 25 cells of 8 × 16.
 constexpr int kTextModeWidth = 640;
@@ -87,12 +99,20 @@ struct WindowHost::Impl {
   void Push(InputEvent event);
   void Render();
   void ToggleFullscreen();
-  void SaveShot();
+  void SaveShot(bool exact);
+  void SetTitle();
+  void KeepTitleAndPointer();
+  void PointerMoved();
   void KeepMinimumSize();
   bool Hidden() const;
   void LookWhetherGone();
+  void StartVideo();
+  void OpenWindow();
+  std::unique_ptr<Presenter> ChoosePresenter(const std::string& renderer);
 
-  X11Errors xErrors;              // outlives SDL's connections: closing them may fail too
+  X11Errors xErrors;  // outlives SDL's connections: closing them may fail too
+  bool fullscreen = false;
+  Scaling scaling = Scaling::kSharp;
   std::optional<SdlVideo> video;  // started once the hints are set
   WindowHandle window;
   std::unique_ptr<Presenter> presenter;
@@ -102,7 +122,19 @@ struct WindowHost::Impl {
   // Made once the window is up: until then a signal ends the process at once, as by default,
   // whatever SDL or the display is waiting for (no file is open yet).
   std::optional<SignalWatch> signals;
-  std::function<void(const Picture&)> screenshot;
+  // The video driver SDL is to use, the same each time it starts; empty: SDL_VIDEODRIVER's.
+  std::string videoDriver;
+  std::function<std::filesystem::path(const Picture&, bool)> saveScreenshot;
+  WindowIcon icon;
+  // The title: "tolmerak", or what a stop's prompt waits for while it does; for a moment after a
+  // screenshot, where it went.
+  std::string title = kTitle;
+  std::string promptTitle;  // what the prompt waits for, once a stop said
+  bool prompting = false;
+  std::string flash;
+  Nanos flashUntil{0};
+  Nanos pointerMovedAt{0};
+  bool pointerShown = true;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   Nanos lastPump{-kPumpInterval};
   std::deque<InputEvent> pending;
@@ -118,7 +150,11 @@ struct WindowHost::Impl {
   Palette palette{};
 };
 
-WindowHost::Impl::Impl(const WindowOptions& options) : screenshot(options.screenshot) {
+WindowHost::Impl::Impl(const WindowOptions& options)
+    : fullscreen(options.fullscreen),
+      scaling(options.scaling),
+      saveScreenshot(options.saveScreenshot),
+      icon(options.icon) {
   const bool x11 = HasEnv("DISPLAY");
   const bool wayland = HasEnv("WAYLAND_DISPLAY");
   if (!HasEnv("SDL_VIDEODRIVER")) {
@@ -133,8 +169,33 @@ WindowHost::Impl::Impl(const WindowOptions& options) : screenshot(options.screen
       throw NoDisplay("no display: the X display " + display + " " + xProblem + "; " + Instead());
     const bool useX = x11 && xProblem.empty();
     // Only the display named in the environment, never SDL's fallback that draws nowhere.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, useX && wayland ? "x11,wayland" : useX ? "x11" : "wayland");
+    videoDriver = useX && wayland ? "x11,wayland" : useX ? "x11" : "wayland";
   }
+  StartVideo();
+  if (!options.renderer.empty()) {
+    if (const std::string unknown = UnknownRenderer(options.renderer); !unknown.empty())
+      throw NoDisplay(unknown);
+  }
+
+  OpenWindow();
+  presenter = ChoosePresenter(options.renderer);
+  SDL_SetWindowMinimumSize(window.get(), kMinimumWindow.w, kMinimumWindow.h);
+  LetWindowManagerPlace(*window);
+  xErrors.Watch(*window);
+  SDL_ShowWindow(window.get());
+  if (options.fullscreen) {
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown = false;
+  }
+  SDL_StartTextInput();
+  signals.emplace();
+
+  Render();
+}
+
+// SDL's video with the hints the window needs, given anew each time: ending SDL clears them.
+void WindowHost::Impl::StartVideo() {
+  if (!videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDriver.c_str());
   // SIGINT and SIGTERM are ours (SignalWatch), not SDL's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -144,35 +205,40 @@ WindowHost::Impl::Impl(const WindowOptions& options) : screenshot(options.screen
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tolmerak", 0);
   // The PC presents at its own retrace; a renderer that waits for the display's would block it.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-
   video.emplace();
   if (!video->Ok()) {
-    const char* display = std::getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    const char* display = std::getenv(HasEnv("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
     Fail(std::string("the display ") + (display ? display : "") + " can't be reached (" +
          SDL_GetError() + ")");
   }
-  if (!options.renderer.empty()) {
-    if (const std::string unknown = UnknownRenderer(options.renderer); !unknown.empty())
-      throw NoDisplay(unknown);
-  }
+}
 
-  // Hidden until the renderer is there: a window that can't be drawn is never seen.
+// Hidden until the presenter is there: a window that can't be drawn is never seen.
+void WindowHost::Impl::OpenWindow() {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const WindowSize size = OpeningSize();
-  window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                                size.h, flags));
+  // Where the window manager puts it, as it does any new window (see LetWindowManagerPlace).
+  window.reset(SDL_CreateWindow("tolmerak", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                size.w, size.h, flags));
   if (!window) Fail(SDL_GetError());
-  // Making an OpenGL renderer may make the window anew, without the hints given before.
-  presenter = MakePresenter(*window, options.renderer, options.scaling);
-  SDL_SetWindowMinimumSize(window.get(), kMinimumWindow.w, kMinimumWindow.h);
-  xErrors.Watch(*window);
-  SDL_ShowWindow(window.get());
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
-  signals.emplace();
+  SetWindowIcon(*window, icon);
+}
 
-  Render();
+// The renderer asked for; else SDL's accelerated one where it has a graphics card to draw with,
+// and the program's own scaler where it would draw on the CPU. Where the clues don't tell, the
+// accelerated one is made and asked; if it draws on the CPU, SDL's video is ended and started
+// again, which unloads the driver and ends its threads.
+std::unique_ptr<Presenter> WindowHost::Impl::ChoosePresenter(const std::string& renderer) {
+  if (!renderer.empty()) return MakePresenter(*window, renderer, scaling);
+  if (!CluesSayCpu(GatherGpuClues(*window))) {
+    if (auto accelerated = MakeAcceleratedPresenter(*window, scaling)) return accelerated;
+    window.reset();
+    video.reset();
+    StartVideo();
+    OpenWindow();
+  }
+  return MakePresenter(*window, "software", scaling);
 }
 
 WindowHost::Impl::~Impl() {
@@ -206,6 +272,7 @@ void WindowHost::Impl::Pump() {
   }
   SDL_PumpEvents();
   HandleQueued();
+  KeepTitleAndPointer();
   if (xErrors.DisplayLost() || (Hidden() && lastPump - lastGoneLook >= kHiddenLookInterval))
     LookWhetherGone();
 }
@@ -253,6 +320,7 @@ void WindowHost::Impl::WaitForEvent(std::chrono::milliseconds timeout) {
     Handle(event);
     HandleQueued();
   }
+  KeepTitleAndPointer();
   if (xErrors.DisplayLost()) LookWhetherGone();
 }
 
@@ -301,13 +369,19 @@ void WindowHost::Impl::Handle(const SDL_Event& event) {
           ToggleFullscreen();
           break;
         case KeyAction::Kind::kScreenshot:
-          SaveShot();
+          SaveShot(false);
+          break;
+        case KeyAction::Kind::kExactScreenshot:
+          SaveShot(true);
           break;
         case KeyAction::Kind::kNone:
           break;
       }
       break;
     }
+    case SDL_MOUSEMOTION:
+      PointerMoved();
+      break;
     case SDL_TEXTINPUT:
       for (char byte : Utf8ToCp865(event.text.text)) {
         Push({InputEvent::Kind::kKey, Key{static_cast<uint8_t>(byte), typedScanCode}});
@@ -350,12 +424,56 @@ void WindowHost::Impl::Render() {
 void WindowHost::Impl::ToggleFullscreen() {
   const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
   SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  // Back in a window the pointer shows until it rests again.
+  if (full) {
+    PointerMoved();
+  } else {
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown = false;
+  }
   Render();
 }
 
-void WindowHost::Impl::SaveShot() {
-  if (havePicture && screenshot) screenshot(Picture{mode, width, height, pixels, &palette});
+void WindowHost::Impl::PointerMoved() {
+  pointerMovedAt = std::chrono::steady_clock::now() - start;
+  if (pointerShown || SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) return;
+  SDL_ShowCursor(SDL_ENABLE);
+  pointerShown = true;
+}
+
+// Hides the resting pointer, and takes "saved ..." out of the title once its moment is over.
+void WindowHost::Impl::KeepTitleAndPointer() {
+  const Nanos now = std::chrono::steady_clock::now() - start;
+  if (pointerShown && now - pointerMovedAt >= kPointerRest) {
+    SDL_ShowCursor(SDL_DISABLE);
+    pointerShown = false;
+  }
+  if (!flash.empty() && now >= flashUntil) {
+    flash.clear();
+    SetTitle();
+  }
+}
+
+void WindowHost::Impl::SetTitle() {
+  std::string wanted = prompting && !promptTitle.empty() ? promptTitle : std::string(kTitle);
+  if (!flash.empty()) wanted = std::string(kTitle) + kTitleDash + flash;
+  // A display that is gone answers nothing.
+  if (wanted == title || xErrors.DisplayLost()) return;
+  title = wanted;
+  SetWindowTitle(*window, title);
+}
+
+void WindowHost::Impl::SaveShot(bool exact) {
+  if (!havePicture || !saveScreenshot) return;
+  try {
+    const std::filesystem::path file =
+        saveScreenshot(Picture{mode, width, height, pixels, &palette}, exact);
+    flash = "saved " + file.string();
+  } catch (const std::exception& error) {
+    flash = std::string("no screenshot: ") + error.what();
+  }
+  flashUntil = std::chrono::steady_clock::now() - start + kSavedTitleTime;
+  SetTitle();
 }
 
 WindowHost::WindowHost(const WindowOptions& options) : impl_(std::make_unique<Impl>(options)) {}
@@ -426,6 +544,10 @@ void WindowHost::WaitForAnyKey() {
     s.pending.push_back({InputEvent::Kind::kQuit, {}});
     return;
   }
+  // The wait may last hours: the title says what for, and the screensaver may come on.
+  s.prompting = true;
+  s.SetTitle();
+  if (!s.xErrors.DisplayLost()) SDL_EnableScreenSaver();
   TerminalKeys terminal;
   for (;;) {
     s.WaitForEvent(terminal.Available() ? kKeyLookInterval : kLongestSleep);
@@ -433,9 +555,18 @@ void WindowHost::WaitForAnyKey() {
     if (!s.pending.empty()) break;  // a key, the break or the end
     if (terminal.WaitForKey(0ms)) break;
   }
+  if (!s.xErrors.DisplayLost()) SDL_DisableScreenSaver();
+  s.prompting = false;
+  s.SetTitle();
   const bool quitNow = s.quitting;
   s.pending.clear();
   if (quitNow) s.pending.push_back({InputEvent::Kind::kQuit, {}});
+}
+
+void WindowHost::SayWhatStopped(std::string_view what, std::string_view detail) {
+  std::string title = std::string(kTitle) + kTitleDash + Cp865ToUtf8(what);
+  if (!detail.empty()) title += kTitleDash + std::string(detail);
+  impl_->promptTitle = title + kTitleDash + "press a key to close";
 }
 
 std::string WindowHost::RendererName() const { return impl_->presenter->Name(); }
