@@ -75,6 +75,8 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
   // Videos need FFmpeg's libraries, which only the native program has.
   if (const std::string problem = RecordTargetProblem(options, true); !problem.empty())
     return FailBeforeTheWindow("error: " + problem, options.headless || options.terminal);
+  // Before a window or the terminal takes the screen, so the note stands on its own line.
+  NoteUnixText(driveC, LogLine);
 
   Capture capture;
   if (observers) {
@@ -135,7 +137,6 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
 
   // The window is a console of its own; without one, someone must be at the terminal.
   const bool attended = !options.headless || ConsoleIsTerminal();
-  NoteUnixText(driveC, LogLine);
   Console console{PrintConsole, LogLine, attended};
   if (window)
     console.prompt = [window](std::string_view what, std::string_view detail) {
