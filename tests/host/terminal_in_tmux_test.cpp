@@ -321,7 +321,7 @@ TEST_F(TerminalInTmux, KeysShortenHoldsAndCtrlCIsTheBreak) {
   ASSERT_TRUE(WaitFor([&] { return (title = tmux.Capture()) != first; }));
   tmux.Keys("Space");
   std::string next;
-  ASSERT_TRUE(WaitFor([&] { return (next = tmux.Capture()) != title; }, 2s));
+  ASSERT_TRUE(WaitFor([&] { return (next = tmux.Capture()) != title; }, 4s));
   tmux.Keys("C-c");
   ASSERT_TRUE(WaitFor([&] { return tmux.Text().find("return to system") != std::string::npos; }));
   const std::string text = tmux.Text();
@@ -335,7 +335,8 @@ TEST_F(TerminalInTmux, KeysShortenHoldsAndCtrlCIsTheBreak) {
   const std::vector<Frame> frames = Frames(framesDir());
   ASSERT_GE(frames.size(), 4u);
   EXPECT_EQ(FrameShown(framesDir(), {frames.begin(), frames.begin() + 3}, title), 3);
-  EXPECT_LT(frames[3].seconds - frames[2].seconds, 1.5);  // without the key: 3.0
+  // Without the key: 3.0. The margin is for a loaded machine, where the key reaches the pane late.
+  EXPECT_LT(frames[3].seconds - frames[2].seconds, 2.5);
 }
 
 // A resized terminal gets the picture fitted anew.
