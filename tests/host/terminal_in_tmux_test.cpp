@@ -315,7 +315,9 @@ TEST_F(TerminalInTmux, KeysShortenHoldsAndCtrlCIsTheBreak) {
   Tmux tmux(folder.path(), Script(folder.path(), "--frames " + Quote(framesDir().string())));
   ASSERT_TRUE(WaitForPicture(tmux));
   // The subtitle comes at 2.05 seconds and stays three; a key sent as soon as it shows brings
-  // the next picture at once.
+  // the next picture at once. The title's second picture follows its first by 14 ms: past it,
+  // the next change is the subtitle.
+  std::this_thread::sleep_for(500ms);
   const std::string first = tmux.Capture();
   std::string title;
   ASSERT_TRUE(WaitFor([&] { return (title = tmux.Capture()) != first; }));
