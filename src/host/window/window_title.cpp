@@ -2,25 +2,19 @@
 
 #include <SDL_syswm.h>
 
+#include "pc/cp865.h"
+
 namespace tolmerak {
 
 std::string LatinTitle(std::string_view utf8) {
   std::string latin;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte < 0x80) {
-      latin.push_back(static_cast<char>(byte));
-      ++i;
-      continue;
-    }
-    size_t length = 1;
-    while (i + length < utf8.size() &&
-           (static_cast<unsigned char>(utf8[i + length]) & 0xC0) == 0x80)
-      ++length;
+  while (!utf8.empty()) {
+    const auto codePoint = DecodeUtf8(utf8);
     // U+2013 and U+2014, the en and em dashes.
-    const std::string_view character = utf8.substr(i, length);
-    latin.push_back(character == "\u2013" || character == "\u2014" ? '-' : '?');
-    i += length;
+    if (codePoint && *codePoint < 0x80)
+      latin.push_back(static_cast<char>(*codePoint));
+    else
+      latin.push_back(codePoint == U'\u2013' || codePoint == U'\u2014' ? '-' : '?');
   }
   return latin;
 }
