@@ -261,8 +261,8 @@ class TerminalInTmux : public ::testing::Test {
   }
 };
 
-// The title, a listing and a fire, each as the PC showed it; then the end, and the terminal as
-// before.
+// The title, a listing and a fire, each as the PC showed it; then the end, which keys hurry
+// (they end the fires and shorten the holds and pauses left), and the terminal as before.
 TEST_F(TerminalInTmux, ThePaneShowsThePicturesThePcShowed) {
   Tmux tmux(folder.path(), Script(folder.path(), "--frames " + Quote(framesDir().string())));
   ASSERT_TRUE(WaitForPicture(tmux));
@@ -275,11 +275,12 @@ TEST_F(TerminalInTmux, ThePaneShowsThePicturesThePcShowed) {
   const std::string autoexec = at(8.7);  // AUTOEXEC.BAT listed in full: 7.2 to 10.2 seconds
   const std::string config = at(19.0);   // CONFIG.SYS on the 640 × 480 screen: 16.6 to 21.6
   const std::string fire = at(33.5);     // ILD! burning: 30.6 to 37.6
-  WaitForEnd(tmux);
+  WaitForEnd(tmux, "Space");
   EXPECT_EQ(Status(), 0);
 
   const std::vector<Frame> frames = Frames(framesDir());
-  ASSERT_GT(frames.size(), 1000u);
+  ASSERT_GT(frames.size(), 45u);
+  ASSERT_GT(frames.back().seconds, 33.5);  // the run went on past the fire's picture
   EXPECT_EQ(FrameShown(framesDir(), {frames.begin(), frames.begin() + 5}, title), 3);
   EXPECT_EQ(FrameShown(framesDir(), {frames.begin() + 10, frames.begin() + 20}, autoexec), 15);
   EXPECT_EQ(FrameShown(framesDir(), {frames.begin() + 30, frames.begin() + 45}, config), 39);
