@@ -14,8 +14,9 @@
 #                            of the tree
 #   ring_check.sh --compile BUILD
 #                            shows, with the compile commands of the build folder BUILD, that
-#                            every library of a ring compiles an include of what it may use and
-#                            fails to find a header of each ring it may not
+#                            every library of a ring finds an include of what it may use, and all
+#                            that includes in turn, and fails to find a header of each ring it may
+#                            not (the preprocessor alone: what a library can find is all it asks)
 set -eu
 
 includes='^[[:space:]]*#[[:space:]]*include[[:space:]]*'
@@ -129,10 +130,10 @@ refused_of() {
   esac
 }
 
-# try FLAGS INCLUDE: compiles `#include INCLUDE` with the compile command's flags in its $folder;
-# prints what the compiler says.
+# try FLAGS INCLUDE: preprocesses `#include INCLUDE` with the compile command's flags in its
+# $folder; prints what the compiler says.
 try() {
-  echo "#include $2" | (cd "$folder" && eval "$1 -fsyntax-only -x c++ -") 2>&1
+  echo "#include $2" | (cd "$folder" && eval "$1 -E -o /dev/null -x c++ -") 2>&1
 }
 
 compile_test() {
