@@ -104,11 +104,28 @@ struct VideoCodec::Impl {
     }
   }
 
+  // The pixels into the frame, in the codec's own form.
+  void Convert() {
+    AVFrame& f = *frame;
+    Check(av_frame_make_writable(&f), "memory");
+    const int w = settings.width, h = settings.height;
+    if (f.format == AV_PIX_FMT_YUV420P) {
+      ToYuv420Bt709(pixels.data(), w, h, w,
+                    {f.data[0], f.linesize[0], f.data[1], f.linesize[1], f.data[2], f.linesize[2]});
+    } else {
+      for (int y = 0; y < h; ++y)
+        std::memcpy(f.data[0] + static_cast<ptrdiff_t>(y) * f.linesize[0],
+                    &pixels[static_cast<size_t>(y) * w], static_cast<size_t>(w) * 4);
+    }
+    converted = true;
+  }
+
   VideoSettings settings;
   std::string context;
   std::unique_ptr<AVCodecContext, CodecContextFree> codec;
   std::unique_ptr<AVFrame, FrameFree> frame;
   std::vector<uint32_t> pixels;
+  bool converted = false;  // the pixels are in the frame
 };
 
 VideoCodec::VideoCodec(const VideoSettings& settings, bool globalHeader, int threads,
@@ -154,24 +171,17 @@ std::span<const uint8_t> VideoCodec::Headers() const {
   return {c.extradata, static_cast<size_t>(c.extradata_size)};
 }
 
-std::span<uint32_t> VideoCodec::Pixels() { return impl_->pixels; }
+std::span<uint32_t> VideoCodec::Pixels() {
+  impl_->converted = false;
+  return impl_->pixels;
+}
 
 void VideoCodec::Encode(int64_t first, int64_t count, std::vector<Packet>& out) {
   Impl& s = *impl_;
-  AVFrame& f = *s.frame;
-  s.Check(av_frame_make_writable(&f), "memory");
-  const int w = s.settings.width, h = s.settings.height;
-  if (f.format == AV_PIX_FMT_YUV420P) {
-    ToYuv420Bt709(s.pixels.data(), w, h, w,
-                  {f.data[0], f.linesize[0], f.data[1], f.linesize[1], f.data[2], f.linesize[2]});
-  } else {
-    for (int y = 0; y < h; ++y)
-      std::memcpy(f.data[0] + static_cast<ptrdiff_t>(y) * f.linesize[0],
-                  &s.pixels[static_cast<size_t>(y) * w], static_cast<size_t>(w) * 4);
-  }
+  if (!s.converted) s.Convert();
   for (int64_t i = 0; i < count; ++i) {
-    f.pts = first + i;
-    s.Send(&f, out);
+    s.frame->pts = first + i;
+    s.Send(s.frame.get(), out);
   }
 }
 

@@ -42,7 +42,7 @@ class VideoCodec {
   // The next frame's pixels, settings.width × settings.height, row after row.
   std::span<uint32_t> Pixels();
   // Encodes the pixels as frames `first` … `first + count - 1`, adding the packets made to
-  // `out`. Throws CaptureError.
+  // `out`; the same pixels may go on in further calls. Throws CaptureError.
   void Encode(int64_t first, int64_t count, std::vector<Packet>& out);
   // Ends the encoding: the packets still held go to `out`. Throws CaptureError.
   void Drain(std::vector<Packet>& out);

@@ -170,10 +170,20 @@ void VideoEncoder::Encode(Segment& segment, std::unique_ptr<VideoCodec> codec, L
     {
       const Unlocked unlocked(lock);
       painter.Paint(picture, codec->Pixels(), settings_.width, settings_.height, settings_.width);
-      codec->Encode(at, picture.frames, made);
-      at += picture.frames;
     }
-    Hand(segment, made);
+    // A picture may stand for many frames (one held for long, or a queue that overflowed):
+    // what they make goes to the file a few frames at a time.
+    for (int64_t left = picture.frames; left > 0;) {
+      const int64_t frames = std::min<int64_t>(left, kWaitingPictures);
+      {
+        const Unlocked unlocked(lock);
+        codec->Encode(at, frames, made);
+      }
+      at += frames;
+      left -= frames;
+      Hand(segment, made);
+      if (stopping_) return;
+    }
   }
   {
     const Unlocked unlocked(lock);
