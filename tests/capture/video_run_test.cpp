@@ -304,7 +304,7 @@ TEST(VideoRun, ASignalDuringAFireLeavesAWholeFile) {
 // fragments, Matroska clusters), up to the segments the encoders still had (a run on virtual time
 // is ahead of its file by those: a second or two of the clock).
 TEST(VideoRun, SigkillLeavesATemporaryFileThatPlaysAlmostToTheKill) {
-  const VideoParallelism parallel = VideoParallelismFor(std::thread::hardware_concurrency());
+  const VideoParallelism parallel = VideoParallelismFor(UsableCores());
   const double behind =
       static_cast<double>((parallel.segments + 1) * VideoEncoder::kSegmentFrames) / Rate(kVgaRate) +
       1.0;

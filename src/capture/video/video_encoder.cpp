@@ -1,5 +1,7 @@
 #include "capture/video/video_encoder.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <ranges>
 
@@ -26,6 +28,13 @@ class Unlocked {
 };
 
 }  // namespace
+
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
 
 VideoParallelism VideoParallelismFor(unsigned cores) {
   const int n = std::max(1, static_cast<int>(cores));

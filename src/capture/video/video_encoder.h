@@ -32,6 +32,8 @@ struct VideoParallelism {
 // As fast as the machine allows, for a run that waits for the encoders: segments of
 // kSegmentFrames. The file then trails the run by the segments being encoded.
 VideoParallelism VideoParallelismFor(unsigned cores);
+// The cores this process may run on (its affinity, as taskset and containers set it).
+unsigned UsableCores();
 // One encoder for the whole recording, its packets in the file as it makes them: for a run in
 // real time, where the file trails the run by the encoder's own delay.
 inline constexpr VideoParallelism kOneEncoder{};

@@ -25,12 +25,11 @@ class VideoRecorder final : public FrameSink {
       : settings_(settings),
         from_(from),
         queue_(kQueueCapacity, whenBehind),
-        encoder_(file, settings,
-                 // Virtual time waits for the encoders: as many as the machine takes. Real time
-                 // needs one, and its packets in the file as they come.
-                 whenBehind == WhenBehind::kWait
-                     ? VideoParallelismFor(std::thread::hardware_concurrency())
-                     : kOneEncoder) {
+        encoder_(
+            file, settings,
+            // Virtual time waits for the encoders: as many as the machine takes. Real time
+            // needs one, and its packets in the file as they come.
+            whenBehind == WhenBehind::kWait ? VideoParallelismFor(UsableCores()) : kOneEncoder) {
     // Before anything is presented the screen is black.
     const std::vector<uint8_t> black(320 * 200, 0);
     const Palette dark{};
