@@ -137,16 +137,16 @@ timed "--record nearest.mp4 --scaling nearest" "$out/nearest.mp4" \
 timed "ffmpeg from the frames, mp4" "$out/ffmpeg.mp4" \
   ffmpeg -v error -y -f concat -safe 0 -i "$out/frames/frames.ffconcat" -vf "$pictures" \
   "${x264[@]}" "$out/ffmpeg.mp4"
-timed "ffmpeg from the frames, lossless" "$out/ffmpeg-lossless.mkv" \
+timed "ffmpeg from the frames, lossless" "$out/ffmpeg-lossless.mp4" \
   ffmpeg -v error -y -f concat -safe 0 -i "$out/frames/frames.ffconcat" -vf "$pictures" \
-  -c:v libx264 -preset veryfast -qp 0 -fps_mode passthrough "$out/ffmpeg-lossless.mkv"
+  -c:v libx264 -preset veryfast -qp 0 "$out/ffmpeg-lossless.mp4"
 
 quality "demo.mp4 against demo.mkv" "$out/demo.mp4" "$out/demo.mkv"
 quality "demo.webm against demo.mkv" "$out/demo.webm" "$out/demo.mkv"
 quality "nearest.mp4 against nearest.mkv" "$out/nearest.mp4" "$out/nearest.mkv"
-quality "ffmpeg.mp4 against its own lossless" "$out/ffmpeg.mp4" "$out/ffmpeg-lossless.mkv"
+quality "ffmpeg.mp4 against its own lossless" "$out/ffmpeg.mp4" "$out/ffmpeg-lossless.mp4"
 quality "ffmpeg.mp4 against nearest.mkv" "$out/ffmpeg.mp4" "$out/nearest.mkv"
-for file in nearest.mkv nearest.mp4 ffmpeg.mp4 ffmpeg-lossless.mkv; do
+for file in nearest.mkv nearest.mp4 ffmpeg.mp4 ffmpeg-lossless.mp4; do
   echo "$file: $(ffprobe -v error -count_packets -select_streams v -show_entries stream=nb_read_packets \
     -of csv=p=0 "$out/$file") frames"
 done
