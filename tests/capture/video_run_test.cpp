@@ -90,7 +90,9 @@ std::vector<int> ExpectVideoShows(const std::filesystem::path& video,
     auto next = frames.Next();
     const int64_t at = fromMicros * 1000 + FrameTime(rate, k).count();
     size_t shown = 0;
-    while (shown + 1 < rows.size() && rows[shown + 1].micros * 1000 <= at) ++shown;
+    // frames.tsv rounds to the microsecond: a picture presented at a frame's very instant (a
+    // retrace, at the VGA's rate from the start) may read up to half a microsecond late.
+    while (shown + 1 < rows.size() && rows[shown + 1].micros * 1000 - 500 <= at) ++shown;
     if (!next) shown = rows.size() - 1;
     if (static_cast<int>(shown) != current) {
       current = static_cast<int>(shown);
