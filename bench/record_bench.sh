@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Records the whole demo headless, as a GIF (--record) and as PNG frames (--frames), and sets
 # that GIF beside the same GIF after gifsicle -O3 and beside a GIF that ffmpeg encodes from the
-# PNG frames with their presentation times. Then the same for video: --record demo.mp4 (H.264
-# at 1440 × 1080, 70.086 Hz, nearest scaling) beside ffmpeg encoding the PNG frames with the same
-# codec, settings, size and rate, both measured against the lossless --record demo.mkv (PSNR and
-# SSIM with ffmpeg's filters). Prints the time and the size of each.
+# PNG frames with their presentation times. Then video:
+# - at the defaults (1440 × 1080, sharp, 70.086 Hz): --record demo.mkv (lossless), demo.mp4 and
+#   demo.webm, the two lossy files measured against the lossless one;
+# - side by side with ffmpeg, nearest scaling (ffmpeg has no sharp scaler): --record nearest.mp4
+#   beside ffmpeg encoding the PNG frames with the same codec, settings, size and rate. Each
+#   file's quality is measured against its own lossless source (the recorder's nearest.mkv;
+#   ffmpeg's own pictures encoded losslessly), and ffmpeg's also against the recorder's.
+# Quality is PSNR (each frame, mean and lowest) and SSIM with ffmpeg's filters, in BT.709 4:2:0,
+# frames paired by number. Prints the time and the size of each.
 #
 # Usage: bench/record_bench.sh [TOLMERAK] [OUTPUT_FOLDER]   (VIDEO_ONLY=1: the video part alone)
 #   TOLMERAK       the program (default: build/bench/tolmerak, made by make bench)
@@ -70,7 +75,8 @@ awk -F '\t' -v end="$length" '
     for (i = 1; i <= NR; ++i) {
       d = (i < NR ? at[i + 1] : end) - at[i]
       if (d < 0.01) d = 0.01
-      printf "file %s\nduration %.6f\n", name[i], d
+      # Each PNG on a microsecond clock: image2 would put it on a 1/25 s one.
+      printf "file %s\noption framerate 1000000\nduration %.6f\n", name[i], d
     }
   }' "$out/frames/frames.tsv" >"$out/frames/frames.ffconcat"
 final=$(awk -F '\t' -v end="$length" '{ t = $2 } END { d = int((end - t) * 100 + 0.5); print (d < 2 ? 2 : d) }' \
@@ -78,62 +84,70 @@ final=$(awk -F '\t' -v end="$length" '{ t = $2 } END { d = int((end - t) * 100 +
 
 if [ -z "${VIDEO_ONLY:-}" ]; then
 t0=$(now)
-ffmpeg -v error -y -f concat -i "$out/frames/frames.ffconcat" \
+ffmpeg -v error -y -f concat -safe 0 -i "$out/frames/frames.ffconcat" \
   -vf "scale=640:480:flags=neighbor,split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1:dither=none" \
   -fps_mode vfr -final_delay "$final" "$out/demo-ffmpeg.gif"
 t1=$(now)
 report "ffmpeg from the frames" "$t0" "$t1" "$out/demo-ffmpeg.gif"
 fi
 
-# Video: the recorder against ffmpeg from the frames, the same H.264 settings, at the VGA's rate.
-# ffmpeg's fps filter with round=up shows at each frame the last picture presented at or before
-# it, as the recorder does.
-rate=125875/1796
-video=(--video-size 1440x1080 --scaling nearest)
-t0=$(now)
-"$program" "${demo[@]}" "${video[@]}" --record "$out/demo.mkv" >/dev/null
-t1=$(now)
-report "--record demo.mkv" "$t0" "$t1" "$out/demo.mkv"
-t0=$(now)
-"$program" "${demo[@]}" "${video[@]}" --record "$out/demo.mp4" >/dev/null
-t1=$(now)
-report "--record demo.mp4" "$t0" "$t1" "$out/demo.mp4"
-t0=$(now)
-ffmpeg -v error -y -f concat -i "$out/frames/frames.ffconcat" \
-  -vf "scale=1440:1080:flags=neighbor:out_color_matrix=bt709:out_range=tv,fps=$rate:round=up,format=yuv420p" \
-  -c:v libx264 -preset medium -crf 18 -profile:v high -color_primaries bt709 -color_trc bt709 \
-  -colorspace bt709 -color_range tv -movflags empty_moov+default_base_moof+frag_keyframe \
-  -frag_duration 1000000 "$out/demo-ffmpeg.mp4"
-t1=$(now)
-report "ffmpeg from the frames, mp4" "$t0" "$t1" "$out/demo-ffmpeg.mp4"
-# The same encoder on the recorder's own frames (the lossless file, converted as the recorder
-# converts): what the same pictures cost when ffmpeg does the encoding.
-t0=$(now)
-ffmpeg -v error -y -i "$out/demo.mkv" \
-  -vf "scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_inp,format=yuv420p" \
-  -c:v libx264 -preset medium -crf 18 -profile:v high -color_primaries bt709 -color_trc bt709 \
-  -colorspace bt709 -color_range tv -movflags empty_moov+default_base_moof+frag_keyframe \
-  -frag_duration 1000000 "$out/demo-ffmpeg-same.mp4"
-t1=$(now)
-report "ffmpeg from demo.mkv, mp4" "$t0" "$t1" "$out/demo-ffmpeg-same.mp4"
-t0=$(now)
-"$program" "${demo[@]}" --record "$out/demo.webm" >/dev/null
-t1=$(now)
-report "--record demo.webm (sharp)" "$t0" "$t1" "$out/demo.webm"
-
-# Quality against the lossless file, frames paired by number, both in BT.709 4:2:0.
-quality() {  # video
-  local ref="[1:v]setpts=N/(70*TB),scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_inp,format=yuv420p"
-  local graph="[0:v]setpts=N/(70*TB),format=yuv420p,split[a][b];$ref,split[c][d];[a][c]psnr=stats_file=$1.psnr;[b][d]ssim"
+# Quality of a video against a lossless one, frames paired by number, both in BT.709 4:2:0.
+quality() {  # label video reference
+  local to420=format=yuv420p
+  # An RGB reference is converted as the recorder converts.
+  case $(ffprobe -v error -select_streams v -show_entries stream=pix_fmt -of csv=p=0 "$3") in
+    *rgb* | gbr*) to420="scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_inp,$to420" ;;
+  esac
+  local graph="[0:v]settb=1/70,setpts=N,format=yuv420p,split[a][b];[1:v]settb=1/70,setpts=N,$to420,split[c][d];[a][c]psnr=stats_file=$2.psnr;[b][d]ssim"
   local ssim
-  ssim=$(ffmpeg -nostdin -i "$1" -i "$out/demo.mkv" -lavfi "$graph" -f null - 2>&1 |
+  ssim=$(ffmpeg -nostdin -i "$2" -i "$3" -lavfi "$graph" -f null - 2>&1 |
     sed -n 's/.*SSIM .*All:\([0-9.]*\).*/\1/p')
-  awk -v name="$(basename "$1")" -v ssim="$ssim" '
-    { split($6, a, ":"); v = a[2] == "inf" ? 99 : a[2]; s += v; n++; if (n == 1 || v < min) min = v }
-    END { printf "%-20s %d frames, PSNR mean %.2f dB, lowest %.2f dB, SSIM %s\n", name, n, s / n, min, ssim }' \
-    "$1.psnr"
+  awk -v label="$1" -v ssim="$ssim" '
+    { split($6, a, ":"); v = a[2] == "inf" ? 99 : a[2]; s += v; n++; if (n == 1 || v < min) min = v
+      if (v < 40) low++ }
+    END { printf "%-44s %d frames, PSNR mean %.2f dB, lowest %.2f dB, %d below 40 dB, SSIM %s\n",
+                 label, n, s / n, min, low, ssim }' "$2.psnr"
 }
-quality "$out/demo.mp4"
-quality "$out/demo-ffmpeg.mp4"
-quality "$out/demo-ffmpeg-same.mp4"
+timed() {  # label file command...
+  local label=$1 file=$2 t0 t1
+  shift 2
+  t0=$(now)
+  "$@" >/dev/null
+  t1=$(now)
+  report "$label" "$t0" "$t1" "$file"
+}
+
+# Video at the defaults.
+for name in demo.mkv demo.mp4 demo.webm; do
+  timed "--record $name" "$out/$name" "$program" "${demo[@]}" --record "$out/$name"
+done
+
+# Side by side with ffmpeg. ffmpeg's fps filter with round=up shows at each frame the last
+# picture presented at or before it, as the recorder does; the pictures are moved 50 µs earlier
+# first, so that one presented at a retrace lands on that frame whichever way its time rounds.
+rate=125875/1796
+x264=(-c:v libx264 -preset medium -crf 18 -profile:v high -color_primaries bt709 -color_trc bt709
+  -colorspace bt709 -color_range tv -movflags empty_moov+default_base_moof+frag_keyframe
+  -frag_duration 1000000)
+pictures="setpts=PTS-0.00005/TB,scale=1440:1080:flags=neighbor:out_color_matrix=bt709:out_range=tv,fps=$rate:round=up,format=yuv420p"
+timed "--record nearest.mkv --scaling nearest" "$out/nearest.mkv" \
+  "$program" "${demo[@]}" --scaling nearest --record "$out/nearest.mkv"
+timed "--record nearest.mp4 --scaling nearest" "$out/nearest.mp4" \
+  "$program" "${demo[@]}" --scaling nearest --record "$out/nearest.mp4"
+timed "ffmpeg from the frames, mp4" "$out/ffmpeg.mp4" \
+  ffmpeg -v error -y -f concat -safe 0 -i "$out/frames/frames.ffconcat" -vf "$pictures" \
+  "${x264[@]}" "$out/ffmpeg.mp4"
+timed "ffmpeg from the frames, lossless" "$out/ffmpeg-lossless.mp4" \
+  ffmpeg -v error -y -f concat -safe 0 -i "$out/frames/frames.ffconcat" -vf "$pictures" \
+  -c:v libx264 -preset veryfast -qp 0 "$out/ffmpeg-lossless.mp4"
+
+quality "demo.mp4 against demo.mkv" "$out/demo.mp4" "$out/demo.mkv"
+quality "demo.webm against demo.mkv" "$out/demo.webm" "$out/demo.mkv"
+quality "nearest.mp4 against nearest.mkv" "$out/nearest.mp4" "$out/nearest.mkv"
+quality "ffmpeg.mp4 against its own lossless" "$out/ffmpeg.mp4" "$out/ffmpeg-lossless.mp4"
+quality "ffmpeg.mp4 against nearest.mkv" "$out/ffmpeg.mp4" "$out/nearest.mkv"
+for file in nearest.mkv nearest.mp4 ffmpeg.mp4 ffmpeg-lossless.mp4; do
+  echo "$file: $(ffprobe -v error -count_packets -select_streams v -show_entries stream=nb_read_packets \
+    -of csv=p=0 "$out/$file") frames"
+done
 echo "run length ${length} s; files in $out"

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
+#include "capture/video/video_encoder.h"
 #include "capture/video/video_recorder.h"
 #include "capture_helpers.h"
 #include "run_process.h"
@@ -88,7 +90,9 @@ std::vector<int> ExpectVideoShows(const std::filesystem::path& video,
     auto next = frames.Next();
     const int64_t at = fromMicros * 1000 + FrameTime(rate, k).count();
     size_t shown = 0;
-    while (shown + 1 < rows.size() && rows[shown + 1].micros * 1000 <= at) ++shown;
+    // frames.tsv rounds to the microsecond: a picture presented at a frame's very instant (a
+    // retrace, at the VGA's rate from the start) may read up to half a microsecond late.
+    while (shown + 1 < rows.size() && rows[shown + 1].micros * 1000 - 500 <= at) ++shown;
     if (!next) shown = rows.size() - 1;
     if (static_cast<int>(shown) != current) {
       current = static_cast<int>(shown);
@@ -164,13 +168,15 @@ TEST(VideoRun, AtSixtyFramesASecondEachFrameShowsItsInstant) {
 
 // The mean and the lowest PSNR (dB, over Y, U and V) of `video` against the lossless `reference`
 // turned into BT.709 4:2:0 by ffmpeg (chroma as the mean of 2 × 2 pixels, as the recorder takes
-// it); frames paired by number.
+// it); frames paired by number (on a clock of whole frames, so that no rounding of their times
+// pairs a frame with its neighbour).
 std::pair<double, double> Psnr(const std::filesystem::path& video,
                                const std::filesystem::path& reference,
                                const std::filesystem::path& statsFile) {
   const std::string graph =
-      "[1:v]setpts=N/(70*TB),scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd"
-      "+full_chroma_inp,format=yuv420p[ref];[0:v]setpts=N/(70*TB),format=yuv420p[v];[v][ref]psnr="
+      "[1:v]settb=1/70,setpts=N,scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd"
+      "+full_chroma_inp,format=yuv420p[ref];[0:v]settb=1/"
+      "70,setpts=N,format=yuv420p[v];[v][ref]psnr="
       "stats_file=" +
       statsFile.string();
   const auto run =
@@ -296,16 +302,21 @@ TEST(VideoRun, ASignalDuringAFireLeavesAWholeFile) {
   }
 }
 
-// SIGKILL gives the program no chance to finish: the temporary file plays up to a few seconds
-// before the kill, in both layouts (MP4 fragments, Matroska clusters).
+// SIGKILL gives the program no chance to finish: the temporary file plays, in both layouts (MP4
+// fragments, Matroska clusters), up to the segments the encoders still had (a run on virtual time
+// is ahead of its file by those: a second or two of the clock).
 TEST(VideoRun, SigkillLeavesATemporaryFileThatPlaysAlmostToTheKill) {
+  const VideoParallelism parallel = VideoParallelismFor(UsableCores());
+  const double behind =
+      static_cast<double>((parallel.segments + 1) * VideoEncoder::kSegmentFrames) / Rate(kVgaRate) +
+      1.0;
   for (const char* name : {"killed.mp4", "killed.mkv"}) {
     SCOPED_TRACE(name);
     TempFolder out;
     const auto tsv = out / "frames" / "frames.tsv";
     const auto late = [&] {
       const auto rows = ReadFrameRows(tsv);
-      return !rows.empty() && rows.back().micros > 35'000'000;
+      return !rows.empty() && rows.back().micros > 30'000'000 + (behind + 3.0) * 1e6;
     };
     const auto o = RunProgram({"--record", (out / name).string(), "--video-size", "640x480",
                                "--record-from", "30", "--frames", (out / "frames").string()},
@@ -317,7 +328,7 @@ TEST(VideoRun, SigkillLeavesATemporaryFileThatPlaysAlmostToTheKill) {
     const auto decoded = testing::DecodeErrors(left[0]);
     EXPECT_EQ(decoded.status, 0);
     const double played = static_cast<double>(testing::DecodedFrames(left[0])) / Rate(kVgaRate);
-    EXPECT_GE(played, LengthFrom(out / "frames", 30'000'000) - 3.0);
+    EXPECT_GE(played, LengthFrom(out / "frames", 30'000'000) - behind);
   }
 }
 

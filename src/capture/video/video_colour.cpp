@@ -40,6 +40,11 @@ inline uint8_t Luma(uint32_t p) {
 
 }  // namespace
 
+// Plain loops over each row, which the compiler turns into vector code (and, where the CPU has
+// them, into code for its wider vectors).
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void ToYuv420Bt709(const uint32_t* rgb, int width, int height, int pitch, const YuvPlanes& out) {
   for (int y = 0; y < height; y += 2) {
     const uint32_t* top = rgb + static_cast<ptrdiff_t>(y) * pitch;
@@ -48,16 +53,14 @@ void ToYuv420Bt709(const uint32_t* rgb, int width, int height, int pitch, const 
     uint8_t* yBottom = yTop + out.yPitch;
     uint8_t* u = out.u + static_cast<ptrdiff_t>(y / 2) * out.uPitch;
     uint8_t* v = out.v + static_cast<ptrdiff_t>(y / 2) * out.vPitch;
-    for (int x = 0; x < width; x += 2) {
-      const uint32_t a = top[x], b = top[x + 1], c = bottom[x], d = bottom[x + 1];
-      yTop[x] = Luma(a);
-      yTop[x + 1] = Luma(b);
-      yBottom[x] = Luma(c);
-      yBottom[x + 1] = Luma(d);
+    for (int x = 0; x < width; ++x) yTop[x] = Luma(top[x]);
+    for (int x = 0; x < width; ++x) yBottom[x] = Luma(bottom[x]);
+    for (int x = 0; x < width / 2; ++x) {
+      const uint32_t a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
       const int32_t r = R(a) + R(b) + R(c) + R(d), g = G(a) + G(b) + G(c) + G(d),
                     bl = B(a) + B(b) + B(c) + B(d);
-      u[x / 2] = static_cast<uint8_t>((kUR * r + kUG * g + kUB * bl + kCOffset) >> kCBits);
-      v[x / 2] = static_cast<uint8_t>((kVR * r + kVG * g + kVB * bl + kCOffset) >> kCBits);
+      u[x] = static_cast<uint8_t>((kUR * r + kUG * g + kUB * bl + kCOffset) >> kCBits);
+      v[x] = static_cast<uint8_t>((kVR * r + kVG * g + kVB * bl + kCOffset) >> kCBits);
     }
   }
 }

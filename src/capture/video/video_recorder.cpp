@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "capture/video/video_encoder.h"
-#include "capture/video/video_frame.h"
 
 namespace tolmerak {
 
@@ -26,8 +25,11 @@ class VideoRecorder final : public FrameSink {
       : settings_(settings),
         from_(from),
         queue_(kQueueCapacity, whenBehind),
-        encoder_(file, settings),
-        painter_(settings.scaling) {
+        encoder_(
+            file, settings,
+            // Virtual time waits for the encoders: as many as the machine takes. Real time
+            // needs one, and its packets in the file as they come.
+            whenBehind == WhenBehind::kWait ? VideoParallelismFor(UsableCores()) : kOneEncoder) {
     // Before anything is presented the screen is black.
     const std::vector<uint8_t> black(320 * 200, 0);
     const Palette dark{};
@@ -131,12 +133,7 @@ class VideoRecorder final : public FrameSink {
   // The encoding thread: every queued picture, then the end of the file.
   void EncodeQueued() {
     try {
-      while (auto picture = queue_.Pop()) {
-        int pitch = 0;
-        const std::span<uint32_t> pixels = encoder_.Pixels(pitch);
-        painter_.Paint(*picture, pixels, settings_.width, settings_.height, pitch);
-        encoder_.Encode(picture->frames);
-      }
+      while (auto picture = queue_.Pop()) encoder_.Add(*picture);
       encoder_.Finish();
     } catch (const CaptureError& e) {
       Fail(e);
@@ -156,7 +153,6 @@ class VideoRecorder final : public FrameSink {
   Nanos from_;
   VideoQueue queue_;
   VideoEncoder encoder_;
-  VideoFramePainter painter_;  // the encoding thread's
   SampledPicture latest_;
   std::optional<SampledPicture> pending_;  // queued last, not yet handed to the encoder
   bool latestSampled_ = false;
