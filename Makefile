@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_FORKS ?= 1
 PORT ?= 8000
 
-.PHONY: run test test-deps bench package fuzz fuzz-build deps build clean format format-check web web-serve web-bench
+.PHONY: run test test-build test-deps bench package fuzz fuzz-build deps build clean format format-check web web-serve web-bench
 
 deps:
 	@scripts/install-deps run
@@ -37,11 +37,16 @@ web-bench: web build
 	@scripts/install-deps web-bench
 	bench/web_bench.mjs build/web/site build/web/node/tolmerak.js build/release/tolmerak
 
-test: test-deps format-check web
-	cmake --preset asan
-	cmake --build --preset asan -j $(JOBS)
+# The web builds and the sanitizer build go side by side: each leaves cores idle while it
+# configures and links.
+test: test-deps format-check
+	$(MAKE) -j 2 web test-build
 	ctest --preset asan -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=3 FUZZ_FORKS=1
+
+test-build:
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
 
 test-deps:
 	@scripts/install-deps test
