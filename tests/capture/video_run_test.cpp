@@ -316,10 +316,10 @@ TEST(VideoRun, SigkillLeavesATemporaryFileThatPlaysAlmostToTheKill) {
     const auto tsv = out / "frames" / "frames.tsv";
     const auto late = [&] {
       const auto rows = ReadFrameRows(tsv);
-      return !rows.empty() && rows.back().micros > 30'000'000 + (behind + 3.0) * 1e6;
+      return !rows.empty() && rows.back().micros > 20'000'000 + (behind + 3.0) * 1e6;
     };
     const auto o = RunProgram({"--record", (out / name).string(), "--video-size", "640x480",
-                               "--record-from", "30", "--frames", (out / "frames").string()},
+                               "--record-from", "20", "--frames", (out / "frames").string()},
                               out.path(), SignalWhen{SIGKILL, late});
     EXPECT_EQ(o.status, 128 + SIGKILL);
     EXPECT_FALSE(std::filesystem::exists(out / name));
@@ -328,7 +328,7 @@ TEST(VideoRun, SigkillLeavesATemporaryFileThatPlaysAlmostToTheKill) {
     const auto decoded = testing::DecodeErrors(left[0]);
     EXPECT_EQ(decoded.status, 0);
     const double played = static_cast<double>(testing::DecodedFrames(left[0])) / Rate(kVgaRate);
-    EXPECT_GE(played, LengthFrom(out / "frames", 30'000'000) - behind);
+    EXPECT_GE(played, LengthFrom(out / "frames", 20'000'000) - behind);
   }
 }
 

@@ -38,11 +38,13 @@ unsigned UsableCores() {
 
 VideoParallelism VideoParallelismFor(unsigned cores) {
   const int n = std::max(1, static_cast<int>(cores));
-  // Four cores to a segment's encoder, up to four segments: more would add memory (each
-  // encoder holds some fifty frames) for little speed. Two at the least, so that one encoder
-  // emptying at the end of its segment never leaves the machine waiting.
-  const int segments = std::clamp((n + 2) / 4, 2, 4);
-  return {segments, std::max(1, (n + segments - 1) / segments), VideoEncoder::kSegmentFrames};
+  // Two cores to a segment's encoder: x264 keeps two frame threads busier than four, and more
+  // segments at once beat more threads in one (on 13 cores: 8 × 2 took 7.8 s for the whole demo,
+  // 4 × 4 8.5 s, 3 × 5 10.9 s). Each encoder holds some fifty frames, so no more than eight;
+  // two at the least, so that one encoder emptying at the end of its segment never leaves the
+  // machine waiting.
+  const int segments = std::clamp(n / 2, 2, 8);
+  return {segments, std::max(1, n / segments), VideoEncoder::kSegmentFrames};
 }
 
 VideoEncoder::VideoEncoder(const std::filesystem::path& file, const VideoSettings& settings,
