@@ -46,7 +46,7 @@ struct VideoContainer::Impl {
   }
 
   [[noreturn]] void Fail(const std::string& what, int error) const {
-    throw CaptureError("cannot write " + file.Target().string() + ": " + what + ": " +
+    throw CaptureError(VideoContainer::Context(file.Target()) + ": " + what + ": " +
                        AvError(error));
   }
   void Check(int result, const char* what) const {
@@ -140,9 +140,11 @@ bool VideoContainer::WantsGlobalHeader(VideoFormat format) {
   return container && (container->flags & AVFMT_GLOBALHEADER);
 }
 
-std::string VideoContainer::Context() const {
-  return "cannot write " + impl_->file.Target().string();
+std::string VideoContainer::Context(const std::filesystem::path& file) {
+  return "cannot write " + file.string();
 }
+
+std::string VideoContainer::Context() const { return Context(impl_->file.Target()); }
 
 void VideoContainer::Write(AVPacket& packet) {
   Impl& s = *impl_;

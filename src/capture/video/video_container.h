@@ -33,7 +33,8 @@ class VideoContainer {
   // without reporting anything more.
   void Abandon() noexcept;
 
-  // The text every error of this file begins with.
+  // The text every error of `file` begins with.
+  static std::string Context(const std::filesystem::path& file);
   std::string Context() const;
 
  private:

@@ -53,7 +53,7 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& file, const VideoSetting
       parallelism_(parallelism),
       first_(std::make_unique<VideoCodec>(settings,
                                           VideoContainer::WantsGlobalHeader(settings.format),
-                                          parallelism.threads, "cannot write " + file.string())),
+                                          parallelism.threads, VideoContainer::Context(file))),
       container_(file, settings, *first_) {
   const std::span<const uint8_t> headers = first_->Headers();
   headers_.assign(headers.begin(), headers.end());

@@ -4,7 +4,6 @@
 // segments' packets, written in order, make one stream. This keeps every core busy where one
 // encoder alone would leave most of them waiting on it.
 
-#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
