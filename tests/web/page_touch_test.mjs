@@ -256,7 +256,13 @@ test('embedded 2,500 px down another site\'s page: no focus taken, no scroll; ke
   await plain.locator('#screen').click();
   await frame.waitForFunction(() => tolmerak.taken.length === 1);
   assert.equal(await frame.evaluate(() => document.activeElement.id), 'screen');
-  const scrolled = await page.evaluate(() => scrollY);
+  // PageDown may still be scrolling smoothly: the place is taken once it has settled.
+  let scrolled = -1;
+  for (let y = await page.evaluate(() => scrollY); y !== scrolled; ) {
+    scrolled = y;
+    await page.waitForTimeout(200);
+    y = await page.evaluate(() => scrollY);
+  }
   await page.keyboard.press('Space');
   await frame.waitForFunction(() => tolmerak.taken.length === 2);
   // Space went to the demo, not to the article's scrolling.
