@@ -96,6 +96,28 @@ INSTANTIATE_TEST_SUITE_P(Ways, VideoEncoderSegments,
                            return param.param.name;
                          });
 
+// The encoders at once keep every core busy (a third more threads than cores) unless their
+// memory would pass half the machine's, and there is always one.
+TEST(VideoParallelism, AsManyEncodersAsTheCoresKeepBusyAndTheMemoryHolds) {
+  constexpr uint64_t kGiB = uint64_t{1} << 30;
+  struct Case {
+    unsigned cores;
+    uint64_t memory;
+    int width, height;
+    int segments, threads;
+  };
+  for (const Case& c : {Case{15, 23 * kGiB, 1440, 1080, 10, 2}, Case{2, 4 * kGiB, 1440, 1080, 2, 1},
+                        Case{4, 8 * kGiB, 640, 480, 2, 2}, Case{15, 23 * kGiB, 3840, 2880, 3, 2},
+                        Case{64, 1 * kGiB, 3840, 2880, 1, 2}, Case{1, 0, 640, 480, 1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.cores << " cores, " << c.memory / kGiB << " GiB, "
+                                      << c.width << "x" << c.height);
+    const VideoParallelism p = VideoParallelismFor(c.cores, c.memory, c.width, c.height);
+    EXPECT_EQ(p.segments, c.segments);
+    EXPECT_EQ(p.threads, c.threads);
+    EXPECT_EQ(p.segmentFrames, VideoEncoder::kSegmentFrames);
+  }
+}
+
 // With one encoder the file grows while pictures still come: a run killed outright loses only
 // what the encoder still held.
 TEST(VideoEncoder, OneEncoderWritesAsItGoes) {

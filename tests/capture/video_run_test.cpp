@@ -306,10 +306,8 @@ TEST(VideoRun, ASignalDuringAFireLeavesAWholeFile) {
 // fragments, Matroska clusters), up to the segments the encoders still had (a run on virtual time
 // is ahead of its file by those: a second or two of the clock).
 TEST(VideoRun, SigkillLeavesATemporaryFileThatPlaysAlmostToTheKill) {
-  const VideoParallelism parallel = VideoParallelismFor(UsableCores());
-  const double behind =
-      static_cast<double>((parallel.segments + 1) * VideoEncoder::kSegmentFrames) / Rate(kVgaRate) +
-      1.0;
+  const VideoParallelism parallel = VideoParallelismFor(UsableCores(), UsableMemory(), 640, 480);
+  const double behind = static_cast<double>(parallel.FramesAhead()) / Rate(kVgaRate) + 1.0;
   for (const char* name : {"killed.mp4", "killed.mkv"}) {
     SCOPED_TRACE(name);
     TempFolder out;

@@ -1,8 +1,10 @@
 #include "capture/video/video_encoder.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <ranges>
 
 #include "capture/video/video_frame.h"
@@ -36,15 +38,32 @@ unsigned UsableCores() {
   return std::thread::hardware_concurrency();
 }
 
-VideoParallelism VideoParallelismFor(unsigned cores) {
+uint64_t UsableMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+  uint64_t memory = pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * pageSize : 0;
+  // A limit of the control group (a container, a systemd slice): a number, or "max".
+  std::ifstream limit("/sys/fs/cgroup/memory.max");
+  if (uint64_t bytes = 0; limit >> bytes && bytes > 0) memory = std::min(memory, bytes);
+  return memory;
+}
+
+VideoParallelism VideoParallelismFor(unsigned cores, uint64_t memory, int width, int height) {
   const int n = std::max(1, static_cast<int>(cores));
-  // Two cores to a segment's encoder: x264 keeps two frame threads busier than four, and more
-  // segments at once beat more threads in one (on 13 cores: 8 × 2 took 7.8 s for the whole demo,
-  // 4 × 4 8.5 s, 3 × 5 10.9 s). Each encoder holds some fifty frames, so no more than eight;
-  // two at the least, so that one encoder emptying at the end of its segment never leaves the
-  // machine waiting.
-  const int segments = std::clamp(n / 2, 2, 8);
-  return {segments, std::max(1, n / segments), VideoEncoder::kSegmentFrames};
+  // Two threads to a segment's encoder (x264 keeps two frame threads busier than more), and a
+  // third more threads than cores: a segment done early then leaves its cores to those still
+  // encoding instead of idle. On 15 cores the whole demo took 6.2 to 6.3 s with 10 segments of
+  // two threads, 7.0 to 7.9 s with 7 (three runs each, taken in turn).
+  const int threads = n >= 4 ? 2 : 1;
+  int segments = std::max(2, n * 2 / 3);
+  // An encoder at the default settings holds about 300 bytes a pixel (its look-ahead, its
+  // reference frames, each in several planes): 470 MB at 1440 × 1080, 1.8 GB at 2880 × 2160.
+  // The encoders together take no more than half the memory, one at the least.
+  constexpr uint64_t kEncoderBytesPerPixel = 320;
+  const uint64_t perEncoder = kEncoderBytesPerPixel * static_cast<uint64_t>(width) * height;
+  if (perEncoder > 0)
+    segments = std::clamp(static_cast<int>(std::min<uint64_t>(memory / 2 / perEncoder, 1024)), 1,
+                          segments);
+  return {segments, threads, VideoEncoder::kSegmentFrames};
 }
 
 VideoEncoder::VideoEncoder(const std::filesystem::path& file, const VideoSettings& settings,
@@ -78,14 +97,19 @@ void VideoEncoder::Add(SampledPicture& picture) {
   Lock lock(mutex_);
   int64_t left = picture.frames;
   while (left > 0) {
-    // Room: no more whole segments than there are encoders, and one filling; a segment without
-    // an end (one encoder) is kept a few pictures ahead of its encoder.
+    // Room: no more whole segments to encode than there are encoders, a few done but waiting
+    // for the one before them, and one filling; a segment without an end (one encoder) is kept a
+    // few pictures ahead of its encoder.
     finished_.wait(lock, [&] {
       if (failure_ || inFlight_.empty()) return true;
       const Segment& last = *inFlight_.back();
       if (parallelism_.segmentFrames == kOneEncoder.segmentFrames)
         return !last.started || last.pictures.size() < kWaitingPictures;
-      return inFlight_.size() - (last.closed ? 0 : 1) <= static_cast<size_t>(parallelism_.segments);
+      const auto toEncode =
+          std::ranges::count_if(inFlight_, [](const auto& s) { return s->closed && !s->done; });
+      const size_t whole = inFlight_.size() - (last.closed ? 0 : 1);
+      return toEncode <= parallelism_.segments &&
+             whole <= static_cast<size_t>(parallelism_.segments + parallelism_.kSpareSegments);
     });
     if (failure_) throw *failure_;
     Segment& segment = Filling();

@@ -27,12 +27,21 @@ struct VideoParallelism {
   int segments = 1;  // encoded at once
   int threads = 0;   // each segment's encoder's own (0: as many as there are cores)
   int64_t segmentFrames = INT64_MAX;
+
+  // Whole segments that may wait to be written besides those being encoded: one slow segment at
+  // the front then does not hold up the encoders of those behind it.
+  static constexpr int kSpareSegments = 2;
+  // The most frames the file may trail the run by (with segments).
+  int64_t FramesAhead() const { return (segments + kSpareSegments) * segmentFrames; }
 };
 // As fast as the machine allows, for a run that waits for the encoders: segments of
-// kSegmentFrames. The file then trails the run by the segments being encoded.
-VideoParallelism VideoParallelismFor(unsigned cores);
+// kSegmentFrames, as many at once as the cores keep busy and the memory holds (`memory` bytes,
+// frames of width × height). The file then trails the run by the segments being encoded.
+VideoParallelism VideoParallelismFor(unsigned cores, uint64_t memory, int width, int height);
 // The cores this process may run on (its affinity, as taskset and containers set it).
 unsigned UsableCores();
+// The memory this process may use: the machine's, or its control group's limit if lower.
+uint64_t UsableMemory();
 // One encoder for the whole recording, its packets in the file as it makes them: for a run in
 // real time, where the file trails the run by the encoder's own delay.
 inline constexpr VideoParallelism kOneEncoder{};

@@ -25,11 +25,13 @@ class VideoRecorder final : public FrameSink {
       : settings_(settings),
         from_(from),
         queue_(kQueueCapacity, whenBehind),
-        encoder_(
-            file, settings,
-            // Virtual time waits for the encoders: as many as the machine takes. Real time
-            // needs one, and its packets in the file as they come.
-            whenBehind == WhenBehind::kWait ? VideoParallelismFor(UsableCores()) : kOneEncoder) {
+        encoder_(file, settings,
+                 // Virtual time waits for the encoders: as many as the machine takes. Real time
+                 // needs one, and its packets in the file as they come.
+                 whenBehind == WhenBehind::kWait
+                     ? VideoParallelismFor(UsableCores(), UsableMemory(), settings.width,
+                                           settings.height)
+                     : kOneEncoder) {
     // Before anything is presented the screen is black.
     const std::vector<uint8_t> black(320 * 200, 0);
     const Palette dark{};
