@@ -3,6 +3,7 @@
 // video sites expect; every way a run can end leaves a file that plays.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cinttypes>
 #include <cmath>
@@ -306,11 +307,23 @@ TEST(VideoRun, ASignalDuringAFireLeavesAWholeFile) {
 // fragments, Matroska clusters), up to the segments the encoders still had (a run on virtual time
 // is ahead of its file by those: a second or two of the clock).
 TEST(VideoRun, SigkillLeavesATemporaryFileThatPlaysAlmostToTheKill) {
-  const VideoParallelism parallel = VideoParallelismFor(UsableCores(), UsableMemory(), 640, 480);
+  // On two cores, so that what the encoders hold is the same on every machine (on many cores
+  // it would be longer than the demo).
+  std::string cores;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+    if (CPU_ISSET(cpu, &set)) cores += (taken++ ? "," : "") + std::to_string(cpu);
+  const VideoParallelism parallel = VideoParallelismFor(2, UsableMemory(), 640, 480);
   const double behind = static_cast<double>(parallel.FramesAhead()) / Rate(kVgaRate) + 1.0;
   for (const char* name : {"killed.mp4", "killed.mkv"}) {
     SCOPED_TRACE(name);
     TempFolder out;
+    const auto onTwoCores = out / "two_cores.sh";
+    std::ofstream(onTwoCores) << "#!/bin/sh\nexec taskset -c " << cores << " " << TOLMERAK_BINARY
+                              << " \"$@\"\n";
+    std::filesystem::permissions(onTwoCores, std::filesystem::perms::owner_all);
     const auto tsv = out / "frames" / "frames.tsv";
     const auto late = [&] {
       const auto rows = ReadFrameRows(tsv);
@@ -318,7 +331,7 @@ TEST(VideoRun, SigkillLeavesATemporaryFileThatPlaysAlmostToTheKill) {
     };
     const auto o = RunProgram({"--record", (out / name).string(), "--video-size", "640x480",
                                "--record-from", "20", "--frames", (out / "frames").string()},
-                              out.path(), SignalWhen{SIGKILL, late});
+                              out.path(), SignalWhen{SIGKILL, late}, onTwoCores.string());
     EXPECT_EQ(o.status, 128 + SIGKILL);
     EXPECT_FALSE(std::filesystem::exists(out / name));
     const auto left = Leftovers(out.path(), name);
