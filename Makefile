@@ -37,12 +37,12 @@ web-bench: web build
 	@scripts/install-deps web-bench
 	bench/web_bench.mjs build/web/site build/web/node/tolmerak.js build/release/tolmerak
 
-# The web builds, the sanitizer build and the fuzz targets' build go side by side: each leaves
-# cores idle while it configures and links.
+# The web builds and the sanitizer build go side by side: each leaves cores idle while it
+# configures and links. The sanitizer build holds the fuzz targets too, each run on its seeds as
+# a test (make fuzz fuzzes them).
 test: test-deps format-check
-	$(MAKE) -j 3 web test-build fuzz-build
+	$(MAKE) -j 2 web test-build
 	ctest --preset asan -j $(JOBS)
-	$(MAKE) fuzz FUZZ_SECONDS=3 FUZZ_FORKS=1
 
 test-build:
 	cmake --preset asan

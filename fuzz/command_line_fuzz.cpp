@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ScriptedInput& key : *script) Check(key.at >= Nanos(0));
   }
 
-  if (const auto size = ParseVideoSize(text)) Check(IsVideoSize(size->first, size->second));
+  if (const auto videoSize = ParseVideoSize(text))
+    Check(IsVideoSize(videoSize->first, videoSize->second));
   if (const auto rate = ParseFrameRate(text))
     Check(rate->den > 0 && rate->num >= rate->den && rate->num <= 240 * rate->den);
 
