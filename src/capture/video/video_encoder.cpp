@@ -55,9 +55,10 @@ VideoParallelism VideoParallelismFor(unsigned cores, uint64_t memory, int width,
   // two threads, 7.0 to 7.9 s with 7 (three runs each, taken in turn).
   const int threads = n >= 4 ? 2 : 1;
   int segments = std::max(2, n * 2 / 3);
-  // An encoder at the default settings holds about 300 bytes a pixel (its look-ahead, its
-  // reference frames, each in several planes): 470 MB at 1440 × 1080, 1.8 GB at 2880 × 2160.
-  // The encoders together take no more than half the memory, one at the least.
+  // An encoder at the default settings holds up to 300 bytes a pixel (its look-ahead, its
+  // reference frames, each in several planes): 470 MB at 1440 × 1080, 1.8 GB at 2880 × 2160,
+  // counted as 320 to be safe. The encoders together take no more than half the memory, one at
+  // the least.
   constexpr uint64_t kEncoderBytesPerPixel = 320;
   const uint64_t perEncoder = kEncoderBytesPerPixel * static_cast<uint64_t>(width) * height;
   if (perEncoder > 0)

@@ -31,7 +31,7 @@ struct VideoParallelism {
   // Whole segments that may wait to be written besides those being encoded: one slow segment at
   // the front then does not hold up the encoders of those behind it.
   static constexpr int kSpareSegments = 2;
-  // The most frames the file may trail the run by (with segments).
+  // The most frames the file may trail the run by, when the frames go in segments.
   int64_t FramesAhead() const { return (segments + kSpareSegments) * segmentFrames; }
 };
 // As fast as the machine allows, for a run that waits for the encoders: segments of
