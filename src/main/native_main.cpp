@@ -32,11 +32,18 @@ Nanos TimeOfDayNow() {
          duration_cast<nanoseconds>(subsecond);
 }
 
-// An error before the run: on standard error, and in a message box for someone who started
-// the program without a terminal.
+// An error already on standard error, in a message box too for someone who started the program
+// without a terminal; a box that cannot be shown is said there as well.
+void AlsoInAMessageBox(const std::string& message, bool headless) {
+  if (!WantsMessageBox(headless)) return;
+  if (const std::string why = ShowErrorBox(message); !why.empty())
+    std::cerr << "tolmerak: the error could not be shown in a message box: " << why << "\n";
+}
+
+// An error before the run: on standard error, and in a message box as above.
 int FailBeforeTheWindow(const std::string& message, bool headless) {
   std::cerr << "tolmerak: " << message << "\n";
-  if (WantsMessageBox(headless)) ShowErrorBox(message);
+  AlsoInAMessageBox(message, headless);
   return 2;
 }
 
@@ -63,8 +70,8 @@ int NativeMain(int argc, char** argv, const MakeObservers& observers) {
   ParseResult parsed = ParseCommandLine(argc, argv);
   if (!parsed.options) {
     // The command line's error is written already, with the help that follows it.
-    if (parsed.exitStatus != 0 && WantsMessageBox(parsed.headless))
-      ShowErrorBox("error: " + parsed.error + "\n\nSee tolmerak --help.");
+    if (parsed.exitStatus != 0)
+      AlsoInAMessageBox("error: " + parsed.error + "\n\nSee tolmerak --help.", parsed.headless);
     return parsed.exitStatus;
   }
   Options& options = *parsed.options;

@@ -586,6 +586,21 @@ TEST_F(ProgramOnX, StartedFromAMenuAnErrorBeforeTheWindowIsShownInAMessageBox) {
     EXPECT_FALSE(name.starts_with("tolmerak")) << name;
 }
 
+// A server with its built-in fonts alone (an Xvfb installed without the core fonts) has none the
+// box can draw with: standard error says so after the error itself, and the status stays.
+TEST_F(ProgramOnX, AMessageBoxTheServerCannotShowIsSaidOnStandardError) {
+  XServer bare("1920x1080", {"-fp", "built-ins"});
+  ASSERT_TRUE(bare.Ok());
+  WindowRun run(bare.Name(), {"--scaling", "blurry"}, temp_.path(), Start{{}, true});
+  EXPECT_EQ(run.Wait(), 2);
+  const std::string err = run.Err();
+  const size_t error = err.find("tolmerak: error: --scaling: expected sharp or nearest");
+  const size_t noBox = err.find("tolmerak: the error could not be shown in a message box: ");
+  ASSERT_NE(error, std::string::npos) << err;
+  ASSERT_NE(noBox, std::string::npos) << err;
+  EXPECT_LT(error, noBox) << err;
+}
+
 // The window's title (_NET_WM_NAME) once it is `expected`, within ten seconds; else the last.
 std::string TitleBecomes(const XClient& client, Window window, const std::string& expected) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;

@@ -25,9 +25,10 @@ namespace tolmerak::testing {
 
 class XServer {
  public:
-  // Starts the server with a screen of `size` ("WxH") and waits until it takes clients; Ok()
-  // tells whether it did.
-  explicit XServer(const std::string& size = "1920x1080") {
+  // Starts the server with a screen of `size` ("WxH") and `extra` arguments, and waits until it
+  // takes clients; Ok() tells whether it did.
+  explicit XServer(const std::string& size = "1920x1080",
+                   const std::vector<std::string>& extra = {}) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return;
     constexpr int kReadyFd = 9;  // where the server writes its display number
@@ -41,6 +42,7 @@ class XServer {
     std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(kReadyFd),
                                      "-screen",   "0",          size + "x24",
                                      "-nolisten", "tcp",        "-noreset"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

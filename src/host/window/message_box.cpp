@@ -16,10 +16,13 @@ bool WantsMessageBox(bool headless) {
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-void ShowErrorBox(const std::string& message) {
+std::string ShowErrorBox(const std::string& message) {
   // The first line in the title too, where window lists and task bars show it.
   const std::string title = "tolmerak: " + message.substr(0, message.find('\n'));
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0)
+    return {};
+  const std::string why = SDL_GetError();
+  return why.empty() ? "the display refused it" : why;
 }
 
 }  // namespace tolmerak

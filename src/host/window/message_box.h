@@ -11,7 +11,8 @@ namespace tolmerak {
 bool WantsMessageBox(bool headless);
 
 // Shows `message` in a message box titled "tolmerak: " and its first line, and returns once it is
-// closed; nothing when no box can be shown.
-void ShowErrorBox(const std::string& message);
+// closed: nothing then, else why no box could be shown (an X server without the fonts it needs,
+// say).
+[[nodiscard]] std::string ShowErrorBox(const std::string& message);
 
 }  // namespace tolmerak
