@@ -105,12 +105,17 @@ TEST(HostileDrive, EachEndsWithItsMessageWithinASecond) {
   }
 }
 
+// Root may read any folder: as root the program runs without the capabilities that let it (those
+// a user's run never has), so that the folder is as unreadable to it as to a user.
 TEST(HostileDrive, AnUnreadableFolderIsAnAccessError) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may read any folder (DosFilesTest covers it)";
   HostileDrive d;
   d.folder.Write("c/AUTOEXEC.BAT", "@ECHO OFF\r\n");
   fs::permissions(d.drive, fs::perms::none);
-  const Outcome o = RunProgram({"--drive-c", d.drive.string()}, d.folder.path());
+  std::vector<std::string> asAUser;
+  if (geteuid() == 0)
+    asAUser = {"setpriv", "--bounding-set", "-dac_override,-dac_read_search", "--"};
+  const Outcome o = RunProgram({"--drive-c", d.drive.string()}, d.folder.path(), std::nullopt,
+                               TOLMERAK_BINARY, StandardOutput::kFile, asAUser);
   fs::permissions(d.drive, fs::perms::owner_all);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, StopText("Path/File access error"));

@@ -50,12 +50,16 @@ struct SignalWhen {
 enum class StandardOutput { kFile, kClosedPipe, kClosed, kErrorClosed };
 
 // Runs the program (the built one, or a copy at `binary`) headless at noon with `args`, standard
-// input closed, its output kept in `outDir`.
+// input closed, its output kept in `outDir`; started through the command `through` if one is
+// given (`setpriv ...`, found on PATH).
 inline Outcome RunProgram(const std::vector<std::string>& args, const std::filesystem::path& outDir,
                           std::optional<SignalWhen> send = std::nullopt,
                           const std::string& binary = TOLMERAK_BINARY,
-                          StandardOutput stdoutTo = StandardOutput::kFile) {
-  std::vector<std::string> argv = {binary, "--headless", "--start-time", "12:00:00"};
+                          StandardOutput stdoutTo = StandardOutput::kFile,
+                          const std::vector<std::string>& through = {}) {
+  std::vector<std::string> argv = through;
+  for (const char* arg : {binary.c_str(), "--headless", "--start-time", "12:00:00"})
+    argv.emplace_back(arg);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
@@ -82,7 +86,7 @@ inline Outcome RunProgram(const std::vector<std::string>& args, const std::files
   }
   pid_t pid = 0;
   Outcome o;
-  const int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  const int rc = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
   if (rc != 0) {
