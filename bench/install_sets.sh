@@ -1,0 +1,65 @@
+#!/bin/bash
+# What each set of scripts/install-deps adds to a fresh minimal Debian 12, and the Debian package:
+# its size, and what installing it adds to a fresh one. Prints the README's two tables (Markdown)
+# with the date. Needs root (scripts/fresh-root); a few minutes.
+#   bench/install_sets.sh [WORKDIR]   (default build/install-sets, made anew)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work=$(realpath -m "${1:-build/install-sets}")
+rm -rf "$work"
+mkdir -p "$work"
+
+# Run in each root (seen there as /out): the base upgraded, so that only what is installed on top
+# is counted, and `summary` to read apt-get's own account of what an install would add.
+cat >"$work/common.sh" <<'EOF'
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q >/dev/null
+apt-get upgrade -y -q >/dev/null
+# One tab-separated line: NAME NAMED ADDS FETCH DISK, from `apt-get install --assume-no` output.
+summary() {
+  awk -v name="$1" -v named="$2" '
+    / newly installed/ { adds = $3 }
+    /^Need to get/ { fetch = $4 " " $5; sub(/\/.*/, "", fetch) }
+    /^After this operation/ { disk = $4 " " $5 }
+    END { print name "\t" named "\t" adds "\t" fetch "\t" disk }'
+}
+would_install() {  # NAME PACKAGE...: what installing the packages would add
+  local name=$1
+  shift
+  apt-get install --assume-no --no-install-recommends "$@" 2>/dev/null | summary "$name" $#
+}
+EOF
+
+cat >"$work/sets.sh" <<'EOF'
+. /out/common.sh
+dpkg-query -W | wc -l >/out/base
+for set in run test bench fuzz package web web-bench; do
+  would_install "$set" $(scripts/install-deps --list "$set") >>/out/sets.tsv
+done
+./make package >/out/package.log 2>&1 || { tail -n 30 /out/package.log >&2; exit 1; }
+cp build/package/tolmerak_*_*.deb /out/
+EOF
+scripts/fresh-root --out "$work" "$work/sets" 'bash /out/sets.sh'
+
+deb=$(ls "$work"/tolmerak_*_*.deb)
+cat >"$work/deb.sh" <<EOF
+. /out/common.sh
+cp /out/$(basename "$deb") /tmp/
+would_install package /tmp/$(basename "$deb") >/out/deb.tsv
+EOF
+scripts/fresh-root --out "$work" "$work/installed" 'bash /out/deb.sh'
+
+echo "Measured $(date +%Y-%m-%d) with \`bench/install_sets.sh\` on a fresh Debian 12"
+echo "(\`debootstrap --variant=minbase bookworm\` with its updates, $(cat "$work/base") packages):"
+echo
+echo "| Set | Packages it names | Adds | To fetch | On disk |"
+echo "|---|---|---|---|---|"
+awk -F'\t' '{ printf "| `%s` | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }' "$work/sets.tsv"
+echo
+echo "| The package | |"
+echo "|---|---|"
+echo "| \`$(basename "$deb")\` | $(stat -c %s "$deb" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta') bytes |"
+echo "| installed size | $(dpkg-deb -f "$deb" Installed-Size) KiB |"
+awk -F'\t' '{ printf "| installed on the fresh Debian | adds %s packages, %s to fetch, %s on disk |\n", $3, $4, $5 }' \
+  "$work/deb.tsv"
