@@ -20,14 +20,18 @@ apt-get upgrade -y -q >/dev/null
 summary() {
   awk -v name="$1" -v named="$2" '
     / newly installed/ { adds = $3 }
-    /^Need to get/ { fetch = $4 " " $5; sub(/\/.*/, "", fetch) }
+    /^Need to get/ {  # "Need to get 1.2 MB of archives", or "16 MB/210 MB" when some are at hand
+      fetch = $0; sub(/^Need to get /, "", fetch); sub(/ of archives.*/, "", fetch)
+      sub(/.*\//, "", fetch)
+    }
     /^After this operation/ { disk = $4 " " $5 }
     END { print name "\t" named "\t" adds "\t" fetch "\t" disk }'
 }
 would_install() {  # NAME PACKAGE...: what installing the packages would add
   local name=$1
   shift
-  apt-get install --assume-no --no-install-recommends "$@" 2>/dev/null | summary "$name" $#
+  { apt-get install --assume-no --no-install-recommends "$@" 2>/dev/null || true; } |
+    summary "$name" $#
 }
 EOF
 
