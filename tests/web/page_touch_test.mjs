@@ -186,12 +186,17 @@ test('Copy link: the address of the run so far, which shows the same frames; Scr
   // Frame 4 shows for one retrace only; frame 5 holds.
   await waitForPicture(page, native.frame(5));
   await page.click('#copy-link');
-  await page.waitForFunction(() => tolmerak.copiedLink);
-  const link = new URL(await page.evaluate(() => tolmerak.copiedLink));
+  // The link as the visitor sees it on the status line, once it is there; the page's own record
+  // of it is the same.
+  const said = /^(Link copied|Copy this link): (.*)$/;
+  await page.waitForFunction((pattern) => new RegExp(pattern).test(document.getElementById('status').textContent),
+                             said.source);
+  const shownLink = (await page.locator('#status').textContent()).match(said)[2];
+  assert.equal(await page.evaluate(() => tolmerak.copiedLink), shownLink);
+  const link = new URL(shownLink);
   assert.equal(link.searchParams.get('start'), '12:00:00.00');
   const keys = link.searchParams.get('keys');
   assert.match(keys, /^[0-9.]+,[0-9.]+:x$/);
-  assert.match(await page.locator('#status').textContent(), /^(Link copied|Copy this link): /);
 
   // The native run with those keys is what the link shows: the same frames at the same times.
   const keyed = nativeRun(nativeBinary, join(work, 'linked'), ['--keys', keys]);

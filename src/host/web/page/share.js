@@ -65,9 +65,10 @@
       return;
     }
     const link = runLink();
-    t.copiedLink = link;
     const copied = await copy(link);
+    // What the page holds of the link changes with what it says of it.
     statusLine.textContent = (copied ? 'Link copied: ' : 'Copy this link: ') + link;
+    t.copiedLink = link;
   };
 
   document.getElementById('screenshot').onclick = () => {
