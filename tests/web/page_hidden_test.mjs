@@ -62,11 +62,14 @@ test('hidden from 3 s to 23 s: the moment\'s picture after, the native frames, t
   await page.waitForFunction((s) => performance.now() - s > 3000, await start());
 
   const cdp = await context.newCDPSession(page);
+  // Hidden for 20 seconds of the test's clock; what follows is waited for.
   await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
   await new Promise((resolve) => setTimeout(resolve, 20000));
   await cdp.send('Page.setWebLifecycleState', { state: 'active' });
   const shownAgain = await page.evaluate(() => performance.now());
-  await page.waitForFunction(() => document.body.dataset.run === 'ended', null, { timeout: 20000 });
+  // The end as the visitor sees it: the status line says so.
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The demo has ended'),
+                             null, { timeout: 20000 });
   const runStart = await start();
   const drawn = await page.evaluate(() => drawn);
   const endedAt = await page.evaluate(() => endedAt);

@@ -54,6 +54,23 @@ export function waitForPicture(where, frame, timeout = 5000) {
 
 export const runState = (where) => where.evaluate(() => document.body.dataset.run);
 
+// Answers a stop as a visitor does: once the status line asks for a key, `answer` (a key, a tap),
+// and again each second until the run has ended, for the stop takes no key for a short while
+// after it asks; within 20 seconds.
+export async function answerStop(page, answer) {
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('Hit any key'));
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    await answer();
+    try {
+      await page.waitForFunction(() => document.body.dataset.run === 'ended', null, { timeout: 1000 });
+      return;
+    } catch (e) {
+      if (e.name !== 'TimeoutError' || Date.now() > deadline) throw e;
+    }
+  }
+}
+
 // Of a nativeRun, the frame shown at `seconds` into the run.
 export function frameAt(run, seconds) {
   let n = 0;

@@ -11,6 +11,7 @@ import { after, before, test } from 'node:test';
 
 import { decodeGif, decodeIndexedPng } from './images.mjs';
 import { launchChromium } from './chromium.mjs';
+import { answerStop } from './page_support.mjs';
 import { serve } from '../../scripts/serve-web.mjs';
 
 const [siteDir, playwrightDir, nativeBinary] = process.argv.slice(2);
@@ -113,7 +114,7 @@ test('a key during the title shortens its hold', async () => {
   const pressedAt = await page.evaluate(() => performance.now());
   await page.keyboard.press('Space');
   // Natively the title holds two seconds; the key ends the hold within a retrace or two.
-  const changedAt = await waitForPicture(page, nativeFrame(3), 1500);
+  const changedAt = await waitForPicture(page, nativeFrame(3));
   assert.ok(changedAt - titleAt < 1800, `the title held ${changedAt - titleAt} ms`);
   assert.ok(changedAt - pressedAt < 500, `the key took ${changedAt - pressedAt} ms`);
   await page.close();
@@ -161,10 +162,8 @@ test('the visitor\'s files are listed and used; without CONFIG.SYS the demo stop
   // 640 × 480 now, as large and as centred as 320 × 200 was, in the room the status leaves.
   const boxIn12h = await box();
   assert.ok(fitsExactly(boxIn12h), JSON.stringify(boxIn12h));
-  // After a short pause the stop takes a key, and the run is over.
-  await keyed.page.waitForTimeout(800);
-  await keyed.page.keyboard.press('Enter');
-  await keyed.page.waitForFunction(() => document.body.dataset.run === 'ended');
+  // A key answers the prompt, and the run is over.
+  await answerStop(keyed.page, () => keyed.page.keyboard.press('Enter'));
   assert.deepEqual(keyed.errors, []);
   await keyed.page.close();
 });

@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { launchChromium } from './chromium.mjs';
-import { nativeRun, openPage, runState, waitForPicture } from './page_support.mjs';
+import { answerStop, nativeRun, openPage, runState, waitForPicture } from './page_support.mjs';
 import { serve } from '../../scripts/serve-web.mjs';
 
 const [siteDir, playwrightDir, nativeBinary] = process.argv.slice(2);
@@ -74,7 +74,7 @@ for (const [name, profile] of [['a phone (touch, DPR 3, 390 × 844)', phone], ['
     const titleAt = await waitForPicture(page, native.frame(2));
     await page.locator('#screen').tap({ noWaitAfter: true }).catch(() => page.locator('#screen').click());
     // Natively the title holds two seconds.
-    const nextAt = await waitForPicture(page, native.frame(3), 1500);
+    const nextAt = await waitForPicture(page, native.frame(3));
     assert.ok(nextAt - titleAt < 1500, `the title held ${nextAt - titleAt} ms`);
     await checkLayout(page, profile.hasTouch ? 44 : 20);
     assert.equal(await page.locator('#hint').isVisible(), Boolean(profile.hasTouch));
@@ -99,15 +99,14 @@ test('a phone: a long press is the break, and a tap answers "Hit any key"; two f
   await page.waitForFunction(() => document.body.dataset.run === 'stopped');
   assert.match(await page.locator('#status').textContent(), /\*Break\*/);
   await checkLayout(page, 44);
-  // The stop takes a key after a short pause.
-  await page.waitForTimeout(800);
-  await touch(page, 50);
-  await page.waitForFunction(() => document.body.dataset.run === 'ended');
+  // A tap answers the prompt.
+  await answerStop(page, () => touch(page, 50));
   assert.equal(await page.locator('#status').textContent(), 'The demo has ended — Restart');
   // The focus stays on the picture: a key now does not restart.
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   await page.keyboard.press('Enter');
-  await page.waitForTimeout(200);
+  // Once the program has taken the key, and dropped it, the run is still over.
+  await page.waitForFunction(() => tolmerak.keys.length === 0);
   assert.equal(await runState(page), 'ended');
   await page.click('#ended-restart');
   await waitForPicture(page, native.frame(2));
@@ -123,15 +122,20 @@ test('Save GIF, then Space: one download, and Space skipped the hold', async () 
   await waitForPicture(page, native.frame(2));
   let downloads = 0;
   page.on('download', () => ++downloads);
+  await page.evaluate(() => {
+    window.saveClicks = 0;
+    document.getElementById('save-gif').addEventListener('click', () => ++saveClicks);
+  });
   const first = page.waitForEvent('download');
   await page.click('#save-gif');
   await first;
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   const pressedAt = await page.evaluate(() => performance.now());
   await page.keyboard.press('Space');
-  const changedAt = await waitForPicture(page, native.frame(3), 1500);
+  const changedAt = await waitForPicture(page, native.frame(3));
   assert.ok(changedAt - pressedAt < 500, `the key took ${changedAt - pressedAt} ms`);
-  await page.waitForTimeout(300);
+  // Space went to the picture, not to the button: one click, one download.
+  assert.equal(await page.evaluate(() => saveClicks), 1);
   assert.equal(downloads, 1);
   await context.close();
 });
@@ -148,13 +152,16 @@ test('keys with Ctrl, Alt or Meta reach the browser, but the break; the PC gets 
   const cases = [['Control+KeyF', false], ['Control+KeyL', false], ['Control+KeyP', false],
                  ['Control+KeyS', false], ['Alt+ArrowLeft', false], ['F3', false], ['F6', false],
                  ['Meta+KeyF', false], ['KeyA', true]];
+  // The browser's keys come first: none of them is queued for the PC, and the PC takes the
+  // demo's key, the last, after them all, and it alone.
   for (const [keys, cancelled] of cases) {
     await page.evaluate(() => { seen.length = 0; });
     const before = await page.evaluate(() => tolmerak.taken.length);
     await page.keyboard.press(keys);
-    await page.waitForTimeout(50);
     const seen = await page.evaluate(() => seen.at(-1));
     assert.equal(seen[1], cancelled, `${keys}: ${JSON.stringify(seen)}`);
+    if (cancelled) await page.waitForFunction((n) => tolmerak.taken.length > n, before);
+    else assert.equal(await page.evaluate(() => tolmerak.keys.length), 0, keys);
     const taken = await page.evaluate(() => tolmerak.taken.length);
     assert.equal(taken - before, cancelled ? 1 : 0, keys);
   }
