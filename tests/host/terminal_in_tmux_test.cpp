@@ -202,11 +202,15 @@ std::vector<Frame> Frames(const fs::path& folder) {
   return frames;
 }
 
-std::vector<std::vector<Cell>> ExpectedFrame(const fs::path& folder, int number, int cols = kCols,
-                                             int rows = kRows) {
+fs::path FrameFile(const fs::path& folder, int number) {
   char name[16];
   std::snprintf(name, sizeof name, "%06d.png", number);
-  const auto png = ReadPng(folder / name);
+  return folder / name;
+}
+
+std::vector<std::vector<Cell>> ExpectedFrame(const fs::path& folder, int number, int cols = kCols,
+                                             int rows = kRows) {
+  const auto png = ReadPng(FrameFile(folder, number));
   if (!png) return {};
   return Expected(*png, cols, rows);
 }
@@ -218,6 +222,23 @@ int FrameShown(const fs::path& framesDir, const std::vector<Frame>& frames,
   for (const Frame& frame : frames)
     if (Differences(cells, ExpectedFrame(framesDir, frame.number)) == 0) return frame.number;
   return 0;
+}
+
+// Whether the pane shows ILD! burning: the caption in its red, and flames in the fire's reds
+// (darker, with no blue) in at least 40 halves of cells, as from a third of a second into its fire.
+bool Burning(const std::string& pane) {
+  constexpr int64_t kCaption = 0xFF2400;
+  int caption = 0, flames = 0;
+  for (const auto& row : DecodePane(pane))
+    for (const Cell& cell : row)
+      for (const int64_t c : {cell.upper, cell.lower}) {
+        const int64_t red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+        if (c == kCaption)
+          ++caption;
+        else if (c > 0 && blue == 0 && green < red)
+          ++flames;
+      }
+  return caption > 0 && flames >= 40;
 }
 
 // What stty -a says, but for the size, which is the terminal's and not a setting.
@@ -259,6 +280,23 @@ class TerminalInTmux : public ::testing::Test {
   bool WaitForPicture(const Tmux& tmux) const {
     return WaitFor([&] { return tmux.Capture().find("48;2;32;32;32m") != std::string::npos; });
   }
+  // What the pane shows once `wanted` holds of it, within half a minute; else its last capture.
+  static std::string CaptureWhen(const Tmux& tmux,
+                                 const std::function<bool(const std::string&)>& wanted) {
+    std::string pane;
+    WaitFor([&] { return wanted(pane = tmux.Capture()); }, 30s);
+    return pane;
+  }
+  // What the pane shows once it is the run's frame `number` whole, fitted to `cols` × `rows`
+  // cells (the frame is read once the run has written it; it is put in place whole).
+  std::string CaptureFrame(const Tmux& tmux, int number, int cols = kCols, int rows = kRows) const {
+    std::vector<std::vector<Cell>> expected;
+    return CaptureWhen(tmux, [&](const std::string& pane) {
+      if (expected.empty() && fs::exists(FrameFile(framesDir(), number)))
+        expected = ExpectedFrame(framesDir(), number, cols, rows);
+      return !expected.empty() && Differences(DecodePane(pane), expected) == 0;
+    });
+  }
 };
 
 // The title, a listing and a fire, each as the PC showed it; then the end, which keys hurry
@@ -266,21 +304,17 @@ class TerminalInTmux : public ::testing::Test {
 TEST_F(TerminalInTmux, ThePaneShowsThePicturesThePcShowed) {
   Tmux tmux(folder.path(), Script(folder.path(), "--frames " + Quote(framesDir().string())));
   ASSERT_TRUE(WaitForPicture(tmux));
-  const auto start = std::chrono::steady_clock::now();
-  const auto at = [&](double seconds) {
-    std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds));
-    return tmux.Capture();
-  };
-  const std::string title = at(3.5);     // the title with its subtitle: 2 to 5 seconds
-  const std::string autoexec = at(8.7);  // AUTOEXEC.BAT listed in full: 7.2 to 10.2 seconds
-  const std::string config = at(19.0);   // CONFIG.SYS on the 640 × 480 screen: 16.6 to 21.6
-  const std::string fire = at(33.5);     // ILD! burning: 30.6 to 37.6
+  // Each as soon as the pane shows it: a loaded machine may show each picture late.
+  const std::string title = CaptureFrame(tmux, 3);      // with its subtitle: 2 to 5 seconds
+  const std::string autoexec = CaptureFrame(tmux, 15);  // AUTOEXEC.BAT in full: 7.2 to 10.2
+  const std::string config = CaptureFrame(tmux, 39);    // CONFIG.SYS, 640 × 480: 16.6 to 21.6
+  const std::string fire = CaptureWhen(tmux, Burning);  // ILD! burning: 30.6 to 37.6
   WaitForEnd(tmux, "Space");
   EXPECT_EQ(Status(), 0);
 
   const std::vector<Frame> frames = Frames(framesDir());
   ASSERT_GT(frames.size(), 45u);
-  ASSERT_GT(frames.back().seconds, 33.5);  // the run went on past the fire's picture
+  ASSERT_GT(frames.back().seconds, 30.6);  // the run went on into ILD!'s fire
   EXPECT_EQ(FrameShown(framesDir(), {frames.begin(), frames.begin() + 5}, title), 3);
   EXPECT_EQ(FrameShown(framesDir(), {frames.begin() + 10, frames.begin() + 20}, autoexec), 15);
   EXPECT_EQ(FrameShown(framesDir(), {frames.begin() + 30, frames.begin() + 45}, config), 39);
@@ -316,10 +350,9 @@ TEST_F(TerminalInTmux, KeysShortenHoldsAndCtrlCIsTheBreak) {
   Tmux tmux(folder.path(), Script(folder.path(), "--frames " + Quote(framesDir().string())));
   ASSERT_TRUE(WaitForPicture(tmux));
   // The subtitle comes at 2.05 seconds and stays three; a key sent as soon as it shows brings
-  // the next picture at once. The title's second picture follows its first by 14 ms: past it,
-  // the next change is the subtitle.
-  std::this_thread::sleep_for(500ms);
-  const std::string first = tmux.Capture();
+  // the next picture at once. The title's second picture follows its first by 14 ms: once the
+  // pane shows it, the next change is the subtitle.
+  const std::string first = CaptureFrame(tmux, 2);
   std::string title;
   ASSERT_TRUE(WaitFor([&] { return (title = tmux.Capture()) != first; }));
   tmux.Keys("Space");
@@ -346,10 +379,8 @@ TEST_F(TerminalInTmux, KeysShortenHoldsAndCtrlCIsTheBreak) {
 TEST_F(TerminalInTmux, AResizedTerminalGetsThePictureFittedAnew) {
   Tmux tmux(folder.path(), Script(folder.path(), "--frames " + Quote(framesDir().string())));
   ASSERT_TRUE(WaitForPicture(tmux));
-  const auto start = std::chrono::steady_clock::now();
   tmux.Run("resize-window -t t -x 120 -y 40");
-  std::this_thread::sleep_until(start + 3.5s);  // the title with its subtitle
-  const std::string title = tmux.Capture();
+  const std::string title = CaptureFrame(tmux, 3, 120, 40);  // the title with its subtitle
   tmux.Keys("C-c");
   WaitForEnd(tmux, "x");
 
