@@ -244,9 +244,9 @@ TEST_F(WindowOnX, HiddenItDrawsNothingAndShownAgainTheLatestPicture) {
   }
   EXPECT_EQ(host_->TimesDrawn(), drawn);
 
+  // Shown again: the latest picture once the server shows it, drawn anew.
   XMapWindow(client_->get(), window_);
   Settle();
-  EXPECT_GT(host_->TimesDrawn(), drawn);
   EXPECT_EQ(CheckShot([&](const Shot& shot) -> std::string {
               for (int y = 0; y < 960; ++y)
                 for (int x = 0; x < 1280; ++x)
@@ -254,6 +254,7 @@ TEST_F(WindowOnX, HiddenItDrawsNothingAndShownAgainTheLatestPicture) {
               return {};
             }),
             "");
+  EXPECT_GT(host_->TimesDrawn(), drawn);
 }
 
 TEST_F(WindowOnX, AnUnknownRendererIsRefusedBeforeAnyWindowIsMade) {
