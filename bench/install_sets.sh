@@ -27,8 +27,8 @@ summary() {
     /^After this operation/ { disk = $4 " " $5 }
     END { print name "\t" named "\t" adds "\t" fetch "\t" disk }'
 }
-would_install() {  # NAME PACKAGE...: what installing the packages would add
-  local name=$1
+would_install() {  # NAME PACKAGE...: what installing the packages would add, as install-deps
+  local name=$1    # installs them (without the packages they only recommend)
   shift
   { apt-get install --assume-no --no-install-recommends "$@" 2>/dev/null || true; } |
     summary "$name" $#
@@ -50,7 +50,8 @@ deb=$(ls "$work"/tolmerak_*_*.deb)
 cat >"$work/deb.sh" <<EOF
 . /out/common.sh
 cp /out/$(basename "$deb") /tmp/
-would_install package /tmp/$(basename "$deb") >/out/deb.tsv
+# As a user installs it: apt install ./tolmerak_...deb, with what it recommends.
+{ apt-get install --assume-no /tmp/$(basename "$deb") 2>/dev/null || true; } | summary package 1 >/out/deb.tsv
 EOF
 scripts/fresh-root --out "$work" "$work/installed" 'bash /out/deb.sh'
 
@@ -65,5 +66,5 @@ echo "| The package | |"
 echo "|---|---|"
 echo "| \`$(basename "$deb")\` | $(stat -c %s "$deb" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta') bytes |"
 echo "| installed size | $(dpkg-deb -f "$deb" Installed-Size) KiB |"
-awk -F'\t' '{ printf "| installed on the fresh Debian | adds %s packages, %s to fetch, %s on disk |\n", $3, $4, $5 }' \
+awk -F'\t' '{ printf "| `apt install` of it on the fresh Debian | adds %s packages, %s to fetch, %s on disk |\n", $3, $4, $5 }' \
   "$work/deb.tsv"
