@@ -56,7 +56,7 @@ EOF
 scripts/fresh-root --out "$work" "$work/installed" 'bash /out/deb.sh'
 
 echo "Measured $(date +%Y-%m-%d) with \`bench/install_sets.sh\` on a fresh Debian 12"
-echo "(\`debootstrap --variant=minbase bookworm\` with its updates, $(cat "$work/base") packages):"
+echo "(\`debootstrap --variant=minbase bookworm\` with its updates, $(cat "$work/base") packages)."
 echo
 echo "| Set | Packages it names | Adds | To fetch | On disk |"
 echo "|---|---|---|---|---|"
