@@ -37,6 +37,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Colour;
 using testing::DistinctPalette;
+using testing::kNoXvfb;
 using testing::ScopedEnv;
 using testing::Shot;
 using testing::Slurp;
@@ -64,7 +65,7 @@ bool Between(uint32_t pixel, uint32_t a, uint32_t b) {
 class WindowOnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!server_.Ok()) GTEST_SKIP() << "no Xvfb to run an X server";
+    ASSERT_TRUE(server_.Ok()) << kNoXvfb;
     display_.emplace("DISPLAY", server_.Name().c_str());
     client_.emplace(server_.Name());
     ASSERT_TRUE(client_->get());
@@ -380,7 +381,7 @@ class WindowRun {
 class ProgramOnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!server_.Ok()) GTEST_SKIP() << "no Xvfb to run an X server";
+    ASSERT_TRUE(server_.Ok()) << kNoXvfb;
     client_.emplace(server_.Name());
     ASSERT_TRUE(client_->get());
   }
@@ -533,7 +534,7 @@ TEST(WindowOpening, TheLargestMultipleOf320x240ThatFitsWithAFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
     XServer server(c.screen);
-    if (!server.Ok()) GTEST_SKIP() << "no Xvfb to run an X server";
+    ASSERT_TRUE(server.Ok()) << kNoXvfb;
     ScopedEnv display("DISPLAY", server.Name().c_str());
     XClient client(server.Name());
     WindowHost host(WindowOptions{});

@@ -23,6 +23,10 @@ extern char** environ;
 
 namespace tolmerak::testing {
 
+// Why a test fails without a server: the test set of scripts/install-deps has Xvfb, so a missing
+// one is a broken set-up, never a reason to skip.
+inline constexpr const char* kNoXvfb = "Xvfb did not start (scripts/install-deps test installs it)";
+
 class XServer {
  public:
   // Starts the server with a screen of `size` ("WxH") and `extra` arguments, and waits until it
