@@ -9,7 +9,9 @@
 #   file's quality is measured against its own lossless source (the recorder's nearest.mkv;
 #   ffmpeg's own pictures encoded losslessly), and ffmpeg's also against the recorder's.
 # Quality is PSNR (each frame, mean and lowest) and SSIM with ffmpeg's filters, in BT.709 4:2:0,
-# frames paired by number. Prints the time and the size of each.
+# frames paired by number. Prints for each the wall time, the CPU time (user and system, all
+# threads), the peak resident memory (/usr/bin/time) and the size; the GIF's md5, the videos'
+# frame counts and the frame rates ffprobe reports.
 #
 # Usage: bench/record_bench.sh [TOLMERAK] [OUTPUT_FOLDER]   (VIDEO_ONLY=1: the video part alone)
 #   TOLMERAK       the program (default: build/bench/tolmerak, made by make bench)
@@ -21,41 +23,38 @@ program=${1:-$root/build/bench/tolmerak}
 out=${2:-$(mktemp -d "${TMPDIR:-/tmp}/tolmerak-record-bench-XXXXXX")}
 demo=(--headless --start-time 12:00:00)
 
-for tool in gifsicle ffmpeg; do
+for tool in gifsicle ffmpeg ffprobe /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "record_bench: $tool is missing" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "record_bench: no program at $program (make build first)" >&2; exit 1; }
 mkdir -p "$out"
 rm -rf "$out/frames"
 
-now() { date +%s.%N; }
 size() { du -sb "$1" | cut -f1; }
-report() {  # label, start, end, file or folder
-  awk -v label="$1" -v start="$2" -v end="$3" -v bytes="$(size "$4")" -v path="$4" \
-    'BEGIN { printf "%-28s %7.3f s %12d bytes  %s\n", label, end - start, bytes, path }'
+# Runs a command (its output dropped) and prints a line: label, wall seconds, CPU seconds, peak
+# resident memory, and the size of FILE (a file or a folder; none for -).
+timed() {  # label file command...
+  local label=$1 file=$2
+  shift 2
+  /usr/bin/time -f "%e %U %S %M" -o "$out/.time" "$@" >/dev/null
+  local bytes="" path=""
+  [ "$file" = - ] || { bytes="$(size "$file") bytes"; path=$file; }
+  awk -v label="$label" -v bytes="$bytes" -v path="$path" \
+    '{ printf "%-44s %8.2f s wall %8.2f s CPU %8.1f MB peak %18s  %s\n",
+              label, $1, $2 + $3, $4 / 1024, bytes, path }' "$out/.time"
+  rm -f "$out/.time"
 }
 
-t0=$(now)
-"$program" "${demo[@]}" >/dev/null
-t1=$(now)
-echo "demo without capture: $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }') s"
+timed "demo without capture" - "$program" "${demo[@]}"
 
 if [ -z "${VIDEO_ONLY:-}" ]; then
-t0=$(now)
-"$program" "${demo[@]}" --record "$out/demo.gif" >/dev/null
-t1=$(now)
-report "--record" "$t0" "$t1" "$out/demo.gif"
-
-t0=$(now)
-gifsicle -O3 "$out/demo.gif" -o "$out/demo-O3.gif"
-t1=$(now)
-report "gifsicle -O3" "$t0" "$t1" "$out/demo-O3.gif"
+timed "--record demo.gif" "$out/demo.gif" "$program" "${demo[@]}" --record "$out/demo.gif"
+echo "demo.gif md5 $(md5sum "$out/demo.gif" | cut -d ' ' -f 1)"
+timed "gifsicle -O3" "$out/demo-O3.gif" gifsicle -O3 "$out/demo.gif" -o "$out/demo-O3.gif"
 fi
 
-t0=$(now)
-"$program" "${demo[@]}" --frames "$out/frames" >/dev/null
-t1=$(now)
-report "--frames" "$t0" "$t1" "$out/frames"
+timed "--frames" "$out/frames" "$program" "${demo[@]}" --frames "$out/frames"
+echo "--frames: $(find "$out/frames" -name '*.png' | wc -l) PNGs"
 
 # The run's length is the recording's: the sum of its delays (without the GIF: a retrace after
 # the last picture).
@@ -83,12 +82,10 @@ final=$(awk -F '\t' -v end="$length" '{ t = $2 } END { d = int((end - t) * 100 +
   "$out/frames/frames.tsv")
 
 if [ -z "${VIDEO_ONLY:-}" ]; then
-t0=$(now)
-ffmpeg -v error -y -f concat -safe 0 -i "$out/frames/frames.ffconcat" \
+timed "ffmpeg from the frames" "$out/demo-ffmpeg.gif" \
+  ffmpeg -v error -y -f concat -safe 0 -i "$out/frames/frames.ffconcat" \
   -vf "scale=640:480:flags=neighbor,split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1:dither=none" \
   -fps_mode vfr -final_delay "$final" "$out/demo-ffmpeg.gif"
-t1=$(now)
-report "ffmpeg from the frames" "$t0" "$t1" "$out/demo-ffmpeg.gif"
 fi
 
 # Quality of a video against a lossless one, frames paired by number, both in BT.709 4:2:0.
@@ -108,15 +105,6 @@ quality() {  # label video reference
     END { printf "%-44s %d frames, PSNR mean %.2f dB, lowest %.2f dB, %d below 40 dB, SSIM %s\n",
                  label, n, s / n, min, low, ssim }' "$2.psnr"
 }
-timed() {  # label file command...
-  local label=$1 file=$2 t0 t1
-  shift 2
-  t0=$(now)
-  "$@" >/dev/null
-  t1=$(now)
-  report "$label" "$t0" "$t1" "$file"
-}
-
 # Video at the defaults.
 for name in demo.mkv demo.mp4 demo.webm; do
   timed "--record $name" "$out/$name" "$program" "${demo[@]}" --record "$out/$name"
@@ -146,8 +134,9 @@ quality "demo.webm against demo.mkv" "$out/demo.webm" "$out/demo.mkv"
 quality "nearest.mp4 against nearest.mkv" "$out/nearest.mp4" "$out/nearest.mkv"
 quality "ffmpeg.mp4 against its own lossless" "$out/ffmpeg.mp4" "$out/ffmpeg-lossless.mp4"
 quality "ffmpeg.mp4 against nearest.mkv" "$out/ffmpeg.mp4" "$out/nearest.mkv"
-for file in nearest.mkv nearest.mp4 ffmpeg.mp4 ffmpeg-lossless.mp4; do
+for file in demo.mkv demo.mp4 demo.webm nearest.mkv nearest.mp4 ffmpeg.mp4 ffmpeg-lossless.mp4; do
   echo "$file: $(ffprobe -v error -count_packets -select_streams v -show_entries stream=nb_read_packets \
-    -of csv=p=0 "$out/$file") frames"
+    -of csv=p=0 "$out/$file") frames, rate $(ffprobe -v error -select_streams v \
+    -show_entries stream=r_frame_rate -of csv=p=0 "$out/$file")"
 done
 echo "run length ${length} s; files in $out"
