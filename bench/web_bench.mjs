@@ -1,13 +1,15 @@
 #!/usr/bin/env node
-// The web builds' figures: the site's size, gzip -9; from the page's load to the title on the
-// canvas; the whole demo in real time in headless Chromium against the native frames (distinct
-// frames, length, presents a second in the fires); Chromium's CPU while a caption is held, less
-// the same page idle without the program; the whole demo in node on virtual time.
+// The web builds' figures: the site's size, gzip -9 and as served (the page, its script and its
+// program, as they are and the Brotli and gzip copies beside them), tolmerak.html's; from the
+// page's load to the title on the canvas; the whole demo in real time in headless Chromium
+// against the native frames (distinct frames, length, presents a second in the fires);
+// Chromium's CPU while a caption is held, less the same page idle without the program; the whole
+// demo in node on virtual time.
 //   bench/web_bench.mjs SITE_DIR NODE_BUILD_JS NATIVE_BINARY
 // About three minutes, most of it the demo in real time.
 
 import { execFileSync, spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -27,7 +29,14 @@ const fnv = (bytes) => {
 // Sizes.
 const gz = (file) => execFileSync('gzip', ['-9c', join(siteDir, file)]).length;
 const js = gz('tolmerak.js'), wasm = gz('tolmerak.wasm');
-console.log(`size, gzip -9: tolmerak.js ${js} B + tolmerak.wasm ${wasm} B = ${((js + wasm) / 1024).toFixed(1)} KiB`);
+console.log(`size, gzip -9: tolmerak.js ${js} B + tolmerak.wasm ${wasm} B = ${js + wasm} B (${((js + wasm) / 1024).toFixed(1)} KiB)`);
+const served = ['index.html', 'tolmerak.js', 'tolmerak.wasm'];
+const bytes = (suffix) => served.reduce((sum, f) => sum + statSync(join(siteDir, f + suffix)).size, 0);
+console.log(`size as served, ${served.join(' + ')}: ${bytes('')} B as they are, ${bytes('.br')} B Brotli, ` +
+            `${bytes('.gz')} B gzip`);
+const single = join(siteDir, '..', 'tolmerak.html');
+console.log(`size, tolmerak.html: ${statSync(single).size} B as it is, ` +
+            `${execFileSync('gzip', ['-9c', single]).length} B gzip -9`);
 
 // Node on virtual time.
 for (const args of [[], ['--record', join(work, 'node.gif')]]) {
@@ -66,6 +75,7 @@ for (const file of readdirSync(siteDir).filter((f) => /\.(html|js)$/.test(f) && 
 const server = await serve(siteDir);
 const idleServer = await serve(idleSite);
 const browser = await launchChromium(unpackedPlaywright(join(siteDir, '..', 'playwright')));
+console.log(`browser: headless Chromium ${browser.version()}`);
 const url = (s) => `http://127.0.0.1:${s.address().port}/?start=12:00:00`;
 
 // Nanoseconds on a CPU of Chromium's processes together (every descendant of this process),
@@ -131,8 +141,9 @@ await page.close();
 
 // CPU while the 5-second caption holds (16.6 s to 21.6 s into the run), and while the first
 // caption burns (31 s to 35 s), three times, each against the page without the program over the
-// same stretch; the canvas 960 × 720 device pixels (the page's default viewport).
+// same stretch, in the page's default viewport (its canvas's size is said).
 const busy = [], idleBusy = [], burning = [], idleBurning = [];
+let canvasSize = '';
 for (let i = 0; i < 3; ++i) {
   for (const [held, fire, s] of [[busy, burning, server], [idleBusy, idleBurning, idleServer]]) {
     const watched = await browser.newPage();
@@ -142,6 +153,12 @@ for (let i = 0; i < 3; ++i) {
       const cpu0 = chromiumCpu(), wall0 = Date.now();
       await watched.waitForTimeout(4000);
       list.push((chromiumCpu() - cpu0) / 1e6 / (Date.now() - wall0));
+    }
+    if (s === server) {
+      canvasSize = await watched.evaluate(() => {
+        const c = document.getElementById('screen');
+        return `${c.width} × ${c.height} canvas in a ${innerWidth} × ${innerHeight} viewport`;
+      });
     }
     await watched.close();
   }
@@ -193,6 +210,7 @@ for (const [from, to] of [[31000, 35000], [30700, 65900]]) {
   console.log(`presents from ${from / 1000} s to ${to / 1000} s: ${inFire.length}, ${rate.toFixed(3)} a second`);
 }
 const percent = (xs) => xs.map((x) => (100 * x).toFixed(2)).join(', ');
+console.log(`CPU samples: ${canvasSize}`);
 console.log(`CPU while a caption holds: ${percent(busy)} % of one CPU; the idle page ${percent(idleBusy)} %; ` +
             `the program ${percent(busy.map((b, i) => b - idleBusy[i]))} %`);
 console.log(`CPU while the first caption burns: ${percent(burning)} % of one CPU; the idle page ` +
