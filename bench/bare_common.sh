@@ -1,6 +1,7 @@
 # What bench/window_start.sh and bench/window_vs_bare.sh share: their options (-r ROUNDS, -d
-# BUILD-DIR, --help from the calling script's header) and the check that the timed program, the
-# bare SDL program and the X tools are there. Sourced; sets here, build, rounds, timed and bare.
+# BUILD-DIR, --help from the calling script's header), the check that the timed program, the bare
+# SDL program and the X tools are there, and a line saying whether openbox is. Sourced; sets here,
+# build, rounds, timed and bare.
 name=$(basename "$0" .sh)
 here=$(cd "$(dirname "$0")" && pwd)
 build="$here/../build/bench"
@@ -18,6 +19,12 @@ bare="$build/bench/bare_presenter"
 for binary in "$timed" "$bare"; do
   [ -x "$binary" ] || { echo "$name: no $binary (make bench first)" >&2; exit 2; }
 done
-for tool in Xvfb openbox; do
+for tool in Xvfb xvfb-run; do
   command -v "$tool" >/dev/null || { echo "$name: needs $tool" >&2; exit 2; }
 done
+# openbox is the window manager where it is installed; without it the windows have none.
+if command -v openbox >/dev/null; then
+  echo "$name: window manager openbox" >&2
+else
+  echo "$name: no window manager (openbox is not installed)" >&2
+fi

@@ -2,19 +2,17 @@
 # How fast the window is there, and how much memory it takes, set beside the bare SDL program
 # (bench/bare_presenter): from exec to the first picture presented, peak resident memory, and the
 # threads left once it runs (llvmpipe's among them), for tolmerak's default start, for
-# --renderer software and for the bare program. Each under an Xvfb of its own at 1920 × 1080 with
-# openbox, ROUNDS times (default 3), each run ended with SIGTERM after three seconds.
+# --renderer software and for the bare program. Each under an Xvfb of its own at 1920 × 1080 (with
+# openbox where it is installed), ROUNDS times (default 3), each run ended with SIGTERM after
+# three seconds.
 #
 #   bench/window_start.sh [-r ROUNDS] [-d BUILD-DIR]     (default: 3 rounds, build/bench, made by make bench)
 set -euo pipefail
 
 . "$(cd "$(dirname "$0")" && pwd)/bare_common.sh"
-for tool in Xvfb openbox; do
-  command -v "$tool" >/dev/null || { echo "window_start: needs $tool" >&2; exit 2; }
-done
 
 python3 - "$timed" "$bare" "$rounds" <<'PY'
-import os, signal, statistics, subprocess, sys, tempfile, time
+import os, shutil, signal, statistics, subprocess, sys, tempfile, time
 
 timed, bare, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 ways = {"default": [timed, "--start-time", "12:00:00"],
@@ -35,8 +33,10 @@ def display():
         number += chunk
     os.close(read)
     name = ":" + number.decode().strip()
-    manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=name),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    manager = None
+    if shutil.which("openbox"):
+        manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=name),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(0.5)
     return server, manager, name
 
@@ -66,9 +66,10 @@ def one(command):
             os.kill(int(pid), signal.SIGTERM)
         program.wait()
         peak = int(open(os.path.join(work, "time")).read().split()[-1]) / 1024
-    manager.terminate()
+    if manager:
+        manager.terminate()
+        manager.wait()
     server.terminate()
-    manager.wait()
     server.wait()
     return first * 1000, peak, len(names), sum("llvmpipe" in n for n in names)
 
