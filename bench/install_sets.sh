@@ -27,11 +27,10 @@ summary() {
     /^After this operation/ { disk = $4 " " $5 }
     END { print name "\t" named "\t" adds "\t" fetch "\t" disk }'
 }
-would_install() {  # NAME PACKAGE...: what installing the packages would add, as install-deps
-  local name=$1    # installs them (without the packages they only recommend)
-  shift
-  { apt-get install --assume-no --no-install-recommends "$@" 2>/dev/null || true; } |
-    summary "$name" $#
+would_install() {  # NAME NAMED APT-ARGUMENT...: what the install would add
+  local name=$1 named=$2
+  shift 2
+  { apt-get install --assume-no "$@" 2>/dev/null || true; } | summary "$name" "$named"
 }
 EOF
 
@@ -39,7 +38,9 @@ cat >"$work/sets.sh" <<'EOF'
 . /out/common.sh
 dpkg-query -W | wc -l >/out/base
 for set in run test bench fuzz package web web-bench; do
-  would_install "$set" $(scripts/install-deps --list "$set") >>/out/sets.tsv
+  packages=$(scripts/install-deps --list "$set")
+  # As install-deps installs them: without what they only recommend.
+  would_install "$set" "$(echo $packages | wc -w)" --no-install-recommends $packages >>/out/sets.tsv
 done
 ./make package >/out/package.log 2>&1 || { tail -n 30 /out/package.log >&2; exit 1; }
 cp build/package/tolmerak_*_*.deb /out/
@@ -51,7 +52,7 @@ cat >"$work/deb.sh" <<EOF
 . /out/common.sh
 cp /out/$(basename "$deb") /tmp/
 # As a user installs it: apt install ./tolmerak_...deb, with what it recommends.
-{ apt-get install --assume-no /tmp/$(basename "$deb") 2>/dev/null || true; } | summary package 1 >/out/deb.tsv
+would_install package 1 /tmp/$(basename "$deb") >/out/deb.tsv
 EOF
 scripts/fresh-root --out "$work" "$work/installed" 'bash /out/deb.sh'
 
